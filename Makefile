@@ -1,0 +1,21 @@
+# A thin layer over the CMake presets, so the everyday commands stay short.
+.PHONY: demo test asan release clean
+
+# Build the optimised program and run it on the bundled sample data.
+demo: release
+	cd app/sample && ../../build/release/app/json-demo
+
+release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+# Configure, build and run every test in the debug build.
+test:
+	cmake --workflow --preset dev
+
+# The same tests under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+asan:
+	cmake --workflow --preset asan
+
+clean:
+	rm -rf build

@@ -1,0 +1,54 @@
+// Stack: last in, first out, on one Vector.
+//
+// The bottom item is at index 0 and the top at size() - 1. Popping or
+// peeking at an empty stack is reported through error(); the emptiness test
+// comes first, so the vector's own messages never surface through a stack.
+#ifndef ORVANE_COLLECTIONS_STACK_H
+#define ORVANE_COLLECTIONS_STACK_H
+
+#include <utility>
+
+#include "collections/vector.h"
+#include "support/error.h"
+
+namespace orvane {
+
+template <typename ValueType>
+class Stack {
+public:
+    Stack() = default;
+
+    // A stack owns its vector and is never copied.
+    Stack(const Stack&) = delete;
+    Stack& operator=(const Stack&) = delete;
+
+    int size() const { return elements.size(); }
+    bool isEmpty() const { return size() == 0; }
+
+    void push(ValueType value) { elements.add(std::move(value)); }
+
+    ValueType pop() {
+        if (isEmpty()) error("pop: Attempting to pop an empty stack");
+        const int top = size() - 1;
+        ValueType value = std::move(elements[top]);
+        elements.remove(top);
+        return value;
+    }
+
+    ValueType peek() const {
+        if (isEmpty()) error("peek: Attempting to peek at an empty stack");
+        return elements.get(size() - 1);
+    }
+
+    void clear() { elements.clear(); }
+
+    // Read-only view of the underlying slot count, for tests.
+    int getCapacity() const { return elements.getCapacity(); }
+
+private:
+    Vector<ValueType> elements;
+};
+
+}  // namespace orvane
+
+#endif

@@ -1,0 +1,95 @@
+// Vector: the library's growable, index-checked array.
+//
+// A new vector already owns 100 slots; a full vector doubles its slots
+// (100, 200, 400, ...) and never shrinks, except that clear() starts over
+// at 100. Every index is checked, and a bad one is reported through error()
+// with the operation's own message. The vector owns its slots and nothing
+// else: where the items are pointers it never frees what they point to.
+#ifndef ORVANE_COLLECTIONS_VECTOR_H
+#define ORVANE_COLLECTIONS_VECTOR_H
+
+#include <utility>
+
+#include "support/error.h"
+
+namespace orvane {
+
+template <typename ValueType>
+class Vector {
+public:
+    Vector() : elements(new ValueType[kInitialCapacity]), capacity(kInitialCapacity), count(0) {}
+    ~Vector() { delete[] elements; }
+
+    // A vector owns raw storage and is never copied.
+    Vector(const Vector&) = delete;
+    Vector& operator=(const Vector&) = delete;
+
+    int size() const { return count; }
+
+    ValueType get(int index) const {
+        if (index < 0 || index >= count) error("get: index out of range");
+        return elements[index];
+    }
+
+    ValueType& operator[](int index) {
+        if (index < 0 || index >= count) error("Selection index out of range");
+        return elements[index];
+    }
+    const ValueType& operator[](int index) const {
+        if (index < 0 || index >= count) error("Selection index out of range");
+        return elements[index];
+    }
+
+    void add(ValueType value) { insert(count, std::move(value)); }
+
+    // A full vector grows before the index is checked, so an insert that
+    // fails on its index still leaves it grown. The item is taken by value,
+    // so v.add(v[0]) is safe even when that growth frees the old slots.
+    void insert(int index, ValueType value) {
+        if (count == capacity) grow();
+        if (index < 0 || index > count) error("insert: index out of range");
+        for (int i = count; i > index; --i) elements[i] = std::move(elements[i - 1]);
+        elements[index] = std::move(value);
+        ++count;
+    }
+
+    void remove(int index) {
+        if (index < 0 || index >= count) error("remove: index out of range");
+        for (int i = index; i < count - 1; ++i) elements[i] = std::move(elements[i + 1]);
+        --count;
+        // The vacated slot gives up what it held, so a string's text or a
+        // token's buffer is not kept alive by a slot no longer in use.
+        elements[count] = ValueType();
+    }
+
+    void clear() {
+        ValueType* fresh = new ValueType[kInitialCapacity];
+        delete[] elements;
+        elements = fresh;
+        capacity = kInitialCapacity;
+        count = 0;
+    }
+
+    // Read-only view of the slot count, for tests and diagnostics.
+    int getCapacity() const { return capacity; }
+
+private:
+    static constexpr int kInitialCapacity = 100;
+
+    void grow() {
+        const int doubled = capacity * 2;
+        ValueType* fresh = new ValueType[doubled];
+        for (int i = 0; i < count; ++i) fresh[i] = std::move(elements[i]);
+        delete[] elements;
+        elements = fresh;
+        capacity = doubled;
+    }
+
+    ValueType* elements;
+    int capacity;
+    int count;
+};
+
+}  // namespace orvane
+
+#endif

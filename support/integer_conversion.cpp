@@ -1,0 +1,57 @@
+#include "support/integer_conversion.h"
+
+#include <cstdint>
+
+#include "support/error.h"
+
+namespace orvane {
+
+namespace {
+
+// The six classic whitespace characters, judged by unsigned byte value.
+bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// This reads exactly what a formatted extraction of an int from a string
+// stream in the classic locale accepts, followed by trailing whitespace and
+// the end of the text, but without building a stream for every number.
+int stringToInteger(std::string text) {
+    const auto fail = [&text]() { error("stringToInteger: Illegal integer format (" + text + ")"); };
+
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+
+    while (i < n && isBlank(at(i))) ++i;
+    bool negative = false;
+    if (i < n && (at(i) == '+' || at(i) == '-')) {
+        negative = at(i) == '-';
+        ++i;
+    }
+    if (i == n || !isDigit(at(i))) fail();
+
+    // The magnitude is collected unsigned and capped one past the largest
+    // legal value, so a long run of digits can never overflow.
+    const std::uint32_t limit = negative ? 2147483648U : 2147483647U;
+    std::uint32_t magnitude = 0;
+    bool tooLarge = false;
+    for (; i < n && isDigit(at(i)); ++i) {
+        const std::uint32_t digit = at(i) - static_cast<std::uint32_t>('0');
+        if (tooLarge || magnitude > (limit - digit) / 10U) {
+            tooLarge = true;
+        } else {
+            magnitude = magnitude * 10U + digit;
+        }
+    }
+    while (i < n && isBlank(at(i))) ++i;
+    if (tooLarge || i != n) fail();
+
+    if (!negative) return static_cast<int>(magnitude);
+    // -2147483648 has no positive counterpart in an int: negate in 64 bits.
+    return static_cast<int>(-static_cast<std::int64_t>(magnitude));
+}
+
+}  // namespace orvane

@@ -1,0 +1,17 @@
+// Conversion of number text to a signed 32-bit integer.
+#ifndef ORVANE_SUPPORT_INTEGER_CONVERSION_H
+#define ORVANE_SUPPORT_INTEGER_CONVERSION_H
+
+#include <string>
+
+namespace orvane {
+
+// Accepts optional whitespace, an optional sign, decimal digits and optional
+// whitespace, and nothing else; the value must fit in 32 bits. Any other
+// text raises "stringToInteger: Illegal integer format (<text>)" through
+// error(), quoting the text exactly as it was passed in.
+int stringToInteger(std::string text);
+
+}  // namespace orvane
+
+#endif
