@@ -1,4 +1,4 @@
-// The scanner's character classes, on character codes: a byte value 0-255,
+// The scanner's own character classes, on character codes: a byte value 0-255,
 // or -1 for end of input. Only the classic ASCII members count, so a byte of
 // 128-255 (and -1) is in no class; nothing here depends on the locale.
 #ifndef ORVANE_SCANNER_ASCII_CLASSES_H

@@ -102,14 +102,19 @@ private:
     std::string scanQuotedToken();
     std::string scanOperator(int first);
 
+    // The text last attached; the string stream reads a copy of its own.
     std::string inputText;
+    // Never null once a constructor has finished.
     std::istream* input;
+    // True when `input` is a string stream made here, to be deleted here.
     bool ownsInput;
     bool whitespaceSkipping;
     bool commentSkipping;
     bool numberScanning;
     bool stringScanning;
     std::string extraWordChars;
+    // Characters read too far, as codes (-1 for end of input, so that the
+    // end can be given back and read again like a character).
     Stack<int> pushedBackChars;
     Stack<std::string> pushedBackTokens;
     Lexicon operators;
