@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,32 @@ TEST(TokenInputTest, ReadsACallersStreamFromWhereItStands) {
 }
 
 // The string is copied: changing the caller's text afterwards changes nothing.
+// Reading leaves a caller's stream as its unformatted single-character read
+// would: failed and at its end once the input is exhausted, and a stream
+// tied to an output stream has that output flushed before it is read.
+TEST(TokenInputTest, LeavesACallersStreamInTheStateOfItsOwnReads) {
+    std::istringstream source("ab");
+    TokenScanner scanner(source);
+    EXPECT_EQ(scanner.readToken(), "ab");
+    EXPECT_TRUE(source.eof());
+    EXPECT_TRUE(source.fail());
+    EXPECT_FALSE(source.bad());
+
+    struct SyncCounter : std::streambuf {
+        int syncs = 0;
+        int sync() override {
+            ++syncs;
+            return 0;
+        }
+    } counter;
+    std::ostream prompt(&counter);
+    std::istringstream tied("x");
+    tied.tie(&prompt);
+    scanner.attachInput(tied);
+    EXPECT_EQ(scanner.readToken(), "x");
+    EXPECT_GT(counter.syncs, 0);
+}
+
 TEST(TokenInputTest, ReadsAPrivateCopyOfAText) {
     std::string text = "one";
     TokenScanner scanner(text);
