@@ -1,8 +1,7 @@
-// The scanner object: construction, input, options and the character layer.
+// The scanner object: construction, input and options. The character layer
+// is in scanner/character_layer.h.
 #include "scanner/token_scanner.h"
 
-#include <ios>
-#include <istream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -84,31 +83,5 @@ bool TokenScanner::isWordCode(int ch) const {
     }
     return false;
 }
-
-// Look-ahead given back is served first, so no character is read from the
-// stream twice. The stream's unformatted get() hands back the byte as
-// 0-255, or its end-of-file value when it is exhausted or cannot be read.
-//
-// get() builds a sentry for every character, which costs more than the
-// read itself. On a good stream that is tied to no other stream the sentry
-// does nothing, so the byte is taken from the stream buffer directly, and
-// at the end the stream is given the state get() would leave (end of file
-// and failure), so that tellg and getPosition still report -1 afterwards.
-// Any other stream goes through get().
-int TokenScanner::readChar() {
-    if (!pushedBackChars.isEmpty()) return pushedBackChars.pop();
-    using Traits = std::istream::traits_type;
-    if (input->good() && input->tie() == nullptr) {
-        const std::istream::int_type byte = input->rdbuf()->sbumpc();
-        if (!Traits::eq_int_type(byte, Traits::eof())) return ascii::codeOf(Traits::to_char_type(byte));
-        input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return -1;
-    }
-    const std::istream::int_type ch = input->get();
-    if (Traits::eq_int_type(ch, Traits::eof())) return -1;
-    return ascii::codeOf(Traits::to_char_type(ch));
-}
-
-void TokenScanner::unreadChar(int ch) { pushedBackChars.push(ch); }
 
 }  // namespace orvane
