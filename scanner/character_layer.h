@@ -26,7 +26,7 @@ namespace orvane {
 inline int TokenScanner::readChar() {
     if (!pushedBackChars.isEmpty()) return pushedBackChars.pop();
     using Traits = std::istream::traits_type;
-    if (input->good() && input->tie() == nullptr) {
+    if (readsStreamDirectly()) {
         const std::istream::int_type byte = input->rdbuf()->sbumpc();
         if (!Traits::eq_int_type(byte, Traits::eof())) return ascii::codeOf(Traits::to_char_type(byte));
         input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
@@ -35,6 +35,12 @@ inline int TokenScanner::readChar() {
     const std::istream::int_type ch = input->get();
     if (Traits::eq_int_type(ch, Traits::eof())) return -1;
     return ascii::codeOf(Traits::to_char_type(ch));
+}
+
+// True when the next character comes straight from the stream buffer: none
+// is waiting in the pushed-back characters and the stream is read directly.
+inline bool TokenScanner::readsStreamDirectly() const {
+    return pushedBackChars.isEmpty() && input->good() && input->tie() == nullptr;
 }
 
 inline void TokenScanner::unreadChar(int ch) { pushedBackChars.push(ch); }

@@ -2,6 +2,9 @@
 // them. Each scanner is entered with the token's first character given back,
 // and gives back the one character it reads too far, so that character
 // starts the next token.
+#include <cstddef>
+#include <ios>
+#include <istream>
 #include <string>
 #include <utility>
 
@@ -18,6 +21,16 @@ namespace {
 char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
 
 bool isQuote(int ch) { return ch == '"' || ch == '\''; }
+
+// Whether the character after `text` is escaped, given whether the first
+// character of `text` was: every backslash flips that, any other character
+// clears it, so only the run of backslashes at the end counts.
+bool endsEscaped(const std::string& text, bool escapedBefore) {
+    std::size_t run = 0;
+    while (run < text.size() && text[text.size() - 1 - run] == '\\') ++run;
+    const bool odd = run % 2 == 1;
+    return run == text.size() ? escapedBefore != odd : odd;
+}
 
 }  // namespace
 
@@ -178,11 +191,33 @@ std::string TokenScanner::scanNumber() {
 
 // The token keeps both quotes and every character between them unchanged. A
 // backslash only keeps the character after it from closing the string.
+//
+// A string is mostly read in pieces rather than character by character:
+// while nothing waits in the pushed-back characters and the stream is read
+// directly (see readChar), getline takes the whole run up to the next
+// delimiter out of the stream buffer at once. The delimiter it stops at
+// closes the string unless the piece ends in an odd run of backslashes, in
+// which case it is kept and reading goes on. At end of input the stream is
+// left failed, as a character read would leave it.
 std::string TokenScanner::scanQuotedToken() {
     const int delimiter = readChar();
     std::string token(1, charOf(delimiter));
     bool escaped = false;
+    std::string piece;
     while (true) {
+        if (readsStreamDirectly()) {
+            std::getline(*input, piece, charOf(delimiter));
+            token += piece;
+            escaped = endsEscaped(piece, escaped);
+            if (input->eof()) {
+                input->setstate(std::ios_base::failbit);
+                error("TokenScanner found unterminated string");
+            }
+            if (!escaped) break;
+            token += charOf(delimiter);
+            escaped = false;
+            continue;
+        }
         const int ch = readChar();
         if (ch == -1) error("TokenScanner found unterminated string");
         if (ch == delimiter && !escaped) break;
