@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ios>
 #include <istream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -71,7 +72,24 @@ std::string TokenScanner::readToken() {
 
 void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
 
+// While the stream buffer is read directly, the blanks are skipped in it
+// and the first other character is only looked at, not taken: it is the
+// next character read either way, and it need not go through the
+// pushed-back characters. At end of input the stream is left failed, as a
+// character read leaves it.
 void TokenScanner::skipWhitespaceChars() {
+    if (readsStreamDirectly()) {
+        using Traits = std::istream::traits_type;
+        std::streambuf* const buffer = input->rdbuf();
+        std::istream::int_type next = buffer->sgetc();
+        while (!Traits::eq_int_type(next, Traits::eof()) &&
+               ascii::isWhitespace(ascii::codeOf(Traits::to_char_type(next)))) {
+            next = buffer->snextc();
+        }
+        if (Traits::eq_int_type(next, Traits::eof()))
+            input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return;
+    }
     while (true) {
         const int ch = readChar();
         if (ch == -1) return;
