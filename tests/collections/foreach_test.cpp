@@ -166,10 +166,11 @@ TEST(MapIteratorTest, AnEmptyMapStartsAtItsEnd) {
 TEST(MapIteratorTest, AnIteratorAtTheEndCannotBeReadOrAdvanced) {
     StringMap empty;
     StringMap full;
-    putAll(full, {"b", "a"});
+    // The last key sits in a right subtree, so the walk to the end has to
+    // unwind ancestors that were already visited.
+    putAll(full, {"b", "a", "d", "c", "e"});
     StringIterator walked(&full, false);
-    ++walked;
-    ++walked;
+    for (int i = 0; i < full.size(); ++i) ++walked;
     StringIterator atEndOfEmpty(&empty, false);
     StringIterator atEndOfFull(&full, true);
     for (StringIterator* it : {&atEndOfEmpty, &atEndOfFull, &walked}) {
