@@ -18,7 +18,7 @@
 #include "collections/map_iterator.h"
 
 namespace orvane {
-namespace _fe {
+namespace _fe {  // NOLINT(readability-identifier-naming): the for-each machinery's fixed name
 
 // The base of every for-each range; a range is deleted through it.
 class Range {

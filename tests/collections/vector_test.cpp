@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 std::vector<std::string> contentsOf(const Vector<std::string>& v) {
     std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(v.size()));
     for (int i = 0; i < v.size(); ++i) items.push_back(v.get(i));
     return items;
 }
