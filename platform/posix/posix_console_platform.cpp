@@ -310,16 +310,6 @@ public:
     }
 
 private:
-    static void pushStandardOutput() {
-        StandardOutputBuffer* output = standardOutputBuffer();
-        if (output == nullptr) return;
-        if (inControlSignalHandler()) {
-            output->pushFromSignalHandler();
-        } else {
-            output->push();
-        }
-    }
-
     ScreenBufferInfo model;
     std::string debugLine;
 };

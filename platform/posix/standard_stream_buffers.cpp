@@ -1,5 +1,7 @@
 #include "platform/posix/standard_stream_buffers.h"
 
+#include "platform/posix/control_signals.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,5 +130,14 @@ void installStandardErrorBuffer() {
 }
 
 StandardOutputBuffer* standardOutputBuffer() { return outputBuffer; }
+
+void pushStandardOutput() {
+    if (outputBuffer == nullptr) return;
+    if (inControlSignalHandler()) {
+        outputBuffer->pushFromSignalHandler();
+    } else {
+        outputBuffer->push();
+    }
+}
 
 }  // namespace orvane

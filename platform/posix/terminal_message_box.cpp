@@ -49,11 +49,11 @@ std::string frameMessageBox(const std::string& caption, const std::string& text)
     for (const std::string& line : captionLines) width = std::max(width, line.size());
     for (const std::string& line : textLines) width = std::max(width, line.size());
 
-    const std::string rule = "+" + std::string(width + 2, '-') + "+\r\n";
+    const std::string rule = "+" + std::string(width + 2, '-') + "+\n";
     const auto row = [width](const std::string& line) {
-        return "| " + line + std::string(width - line.size(), ' ') + " |\r\n";
+        return "| " + line + std::string(width - line.size(), ' ') + " |\n";
     };
-    std::string block = "\r\n" + rule;
+    std::string block = "\n" + rule;
     for (const std::string& line : captionLines) block += row(line);
     block += rule;
     for (const std::string& line : textLines) block += row(line);

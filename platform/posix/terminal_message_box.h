@@ -7,8 +7,7 @@
 
 namespace orvane {
 
-// The block as it is drawn, lines ended by "\r\n" (it may be drawn while
-// the terminal does not turn a line feed into both).
+// The block as it is drawn, starting on a line of its own.
 std::string frameMessageBox(const std::string& caption, const std::string& text);
 
 // Draws the block on the console and waits until Enter is pressed there.

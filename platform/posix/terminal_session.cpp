@@ -99,8 +99,7 @@ int initialRows() { return rowsAtStart; }
 
 void writeToConsole(const char* text, std::size_t length) {
     if (console < 0) return;
-    StandardOutputBuffer* output = standardOutputBuffer();
-    if (output != nullptr) output->pushFromSignalHandler();
+    pushStandardOutput();
     while (length > 0) {
         const ssize_t written = ::write(console, text, length);
         if (written < 0 && errno == EINTR) continue;
