@@ -271,6 +271,19 @@ def error_box_on_terminal():
         run.close()
 
 
+def uncaught_exception():
+    # Nothing catches it and nothing unwinds, so there is no prompt; the
+    # terminal is put back before the process ends.
+    run = TerminalRun(mode="foreign")
+    try:
+        check(run.wait() == -signal.SIGABRT, "exit status %r" % run.process.returncode)
+        check(PROMPT_TITLE not in run.output, "the prompt was shown")
+        check(after(run.output, SET_UP).startswith(b"line 1\r\n" + RESTORE), "got %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
 def output_to_file_on_terminal():
     with tempfile.TemporaryFile() as output:
         run = TerminalRun(stdout=output)
@@ -367,7 +380,7 @@ def reader_gone():
 
 SCENARIOS = {f.__name__: f for f in [
     prompt_then_enter, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
-    interrupt_during_prompt, error_box_on_terminal, output_to_file_on_terminal, signal_with_output_in_file,
+    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
     no_terminal,
     output_to_full_device, output_closed, reader_gone,
 ]}
