@@ -115,17 +115,20 @@ def data_file(args, shape, size_mib):
 
 def value_lines_digest(path, has_closing):
     """SHA-256 of the value lines of an output file, or None if the closing
-    lines that json-demo must end with are missing."""
+    lines that json-demo must end with are missing. After them the console
+    layer may add its final line feed."""
     size = path.stat().st_size
     end = size
     if has_closing:
         with open(path, "rb") as f:
-            if size < len(CLOSING):
-                return None
-            f.seek(size - len(CLOSING))
-            if f.read() != CLOSING:
-                return None
-        end = size - len(CLOSING)
+            f.seek(max(0, size - len(CLOSING) - 1))
+            tail = f.read()
+        if tail.endswith(CLOSING):
+            end = size - len(CLOSING)
+        elif tail.endswith(CLOSING + b"\n"):
+            end = size - len(CLOSING) - 1
+        else:
+            return None
     digest = hashlib.sha256()
     with open(path, "rb") as f:
         left = end
