@@ -1,0 +1,43 @@
+// The application of console-probe.exe, a small program that the Wine tests
+// run in place of the demo: it goes through the same process entry, and the
+// environment variable ORVANE_PROBE picks what it does, since the tests
+// cannot reach into a GUI program any other way.
+//
+//   (unset)  one line each through std::cout, printf and std::cerr
+//   ask      asks for a line on the console and writes it back
+//   error    writes a line, then raises an error that escapes the program
+//   rows     asks for a window taller than the buffer, then writes a line
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/runner.h"
+#include "support/error.h"
+
+namespace orvane {
+
+int applicationMain() {
+    const char* chosen = std::getenv("ORVANE_PROBE");
+    const std::string mode = chosen != nullptr ? chosen : "";
+    if (mode == "ask") {
+        std::cout << "Type a line:" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        std::cout << "got: " << line << std::endl;
+    } else if (mode == "error") {
+        std::cout << "before the error" << std::endl;
+        error("the probe failed on purpose");
+    } else if (mode == "rows") {
+        setConsoleRows(3000);
+        std::cout << "after the rows" << std::endl;
+    } else {
+        std::cout << "line one from cout" << std::endl;
+        std::printf("line two from printf\n");
+        std::cerr << "line three from cerr" << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace orvane
