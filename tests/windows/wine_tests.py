@@ -30,7 +30,7 @@ import threading
 import time
 
 PROMPT = "Press [Enter] to exit"
-DEFAULT_TITLE = "Orvane"
+DEFAULT_TITLE = "Orvane console"
 STARTUP_NOTE = ('Orvane: the "no matching symbolic information"messages\n'
                 "        are normal and nothing to worry about.\n")
 BOX_CAPTION = "Orvane application"

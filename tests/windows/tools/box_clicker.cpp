@@ -27,7 +27,8 @@ struct BoxContent {
 };
 
 // The box's message is the text of its one static control that has any; the
-// icon is a static control of its own, hidden when the style asks for none.
+// icon is a static control of its own, which holds no icon when the style
+// asks for none.
 BOOL CALLBACK collectContent(HWND child, LPARAM found) {
     BoxContent& content = *reinterpret_cast<BoxContent*>(found);
     char className[64] = {};
@@ -37,7 +38,7 @@ BOOL CALLBACK collectContent(HWND child, LPARAM found) {
     GetWindowTextA(child, text, sizeof text);
     if (text[0] != '\0') content.text = text;
     const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) content.showsIcon = true;
+    if ((style & SS_TYPEMASK) == SS_ICON && SendMessageA(child, STM_GETICON, 0, 0) != 0) content.showsIcon = true;
     return TRUE;
 }
 
