@@ -400,6 +400,21 @@ def case_ctrl_c(wine, a):
     check_equal(column, 0, "cursor column at the prompt")
 
 
+def case_json_demo(wine, a):
+    """The demo on a small data file with Windows line ends: one value per
+    row, sorted keys, the closing lines, then the prompt; Enter ends it."""
+    check(a.demo != "none", "no json-demo.exe was built")
+    with open(os.path.join(wine.work, "quorvel-primitive-data.txt"), "wb") as data:
+        data.write(b'{"b":"x",\r\n "a":[1,true]}\r\n007 [ ]\r\n')
+    program = wine.start(a.demo)
+    lines = wine.tool(a.inspector, "attach", name_of(a.demo), "title", PROMPT, "dump", "enter", "gone")
+    dump = parse_dumps(lines)[0]
+    check_equal(dump["rows"], ['{"a":[1,true],"b":"x"}', "7", "[]", "", "Everything's been read in and printed out."],
+                "rows")
+    check_console_set_up(dump)
+    check_equal(wait_for_exit(program), 0, "exit code")
+
+
 CASES = {
     "normal-run": case_normal_run,
     "typed-line": case_typed_line,
@@ -408,6 +423,7 @@ CASES = {
     "window-report": case_window_report,
     "setup-failure": case_setup_failure,
     "ctrl-c": case_ctrl_c,
+    "json-demo": case_json_demo,
 }
 
 
