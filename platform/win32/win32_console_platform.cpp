@@ -31,9 +31,12 @@ FILE* toFile(StreamHandle stream) { return reinterpret_cast<FILE*>(stream.value)
 
 FILE* standardFile(StandardStream which) {
     switch (which) {
-        case StandardStream::input: return stdin;
-        case StandardStream::output: return stdout;
-        case StandardStream::error: return stderr;
+        case StandardStream::input:
+            return stdin;
+        case StandardStream::output:
+            return stdout;
+        case StandardStream::error:
+            return stderr;
     }
     return nullptr;
 }
@@ -86,7 +89,8 @@ public:
     bool fillConsoleOutputAttribute(ConsoleHandle output, std::uint16_t attribute, std::uint32_t length,
                                     CellCoordinate start, std::uint32_t& cellsWritten) override {
         DWORD written = 0;
-        const BOOL done = FillConsoleOutputAttribute(toHandle(output), attribute, length, toCoord(start), &written);
+        const BOOL done =
+            FillConsoleOutputAttribute(toHandle(output), attribute, length, toCoord(start), &written);
         cellsWritten = written;
         return done != 0;
     }
@@ -158,9 +162,12 @@ public:
         FILE* stream = standardFile(which);
         if (stream == nullptr) return false;
         switch (mode) {
-            case StreamBuffering::none: return setvbuf(stream, nullptr, _IONBF, 0) == 0;
-            case StreamBuffering::line: return setvbuf(stream, nullptr, _IOLBF, BUFSIZ) == 0;
-            case StreamBuffering::full: return setvbuf(stream, nullptr, _IOFBF, BUFSIZ) == 0;
+            case StreamBuffering::none:
+                return setvbuf(stream, nullptr, _IONBF, 0) == 0;
+            case StreamBuffering::line:
+                return setvbuf(stream, nullptr, _IOLBF, BUFSIZ) == 0;
+            case StreamBuffering::full:
+                return setvbuf(stream, nullptr, _IOFBF, BUFSIZ) == 0;
         }
         return false;
     }

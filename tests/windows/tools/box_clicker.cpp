@@ -38,7 +38,8 @@ BOOL CALLBACK collectContent(HWND child, LPARAM found) {
     GetWindowTextA(child, text, sizeof text);
     if (text[0] != '\0') content.text = text;
     const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON && SendMessageA(child, STM_GETICON, 0, 0) != 0) content.showsIcon = true;
+    if ((style & SS_TYPEMASK) == SS_ICON && SendMessageA(child, STM_GETICON, 0, 0) != 0)
+        content.showsIcon = true;
     return TRUE;
 }
 
@@ -79,6 +80,4 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace orvane
 
-int main(int argc, char** argv) {
-    return orvane::run(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return orvane::run(std::vector<std::string>(argv + 1, argv + argc)); }

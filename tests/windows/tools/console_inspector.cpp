@@ -17,12 +17,13 @@
 // Every result is a "key: value" line on standard output; a failed step
 // writes "failed: ..." and ends the tool with 2.
 #include <windows.h>
+// The process snapshot functions need the types of windows.h first.
 #include <tlhelp32.h>
 
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/windows/tools/tool_output.h"
@@ -106,7 +107,8 @@ bool showsRow(const std::string& wanted) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     bool found = false;
     if (GetConsoleScreenBufferInfo(screen, &info)) {
-        for (const std::string& row : readRows(screen, info.dwSize.X, info.dwSize.Y)) found = found || row == wanted;
+        for (const std::string& row : readRows(screen, info.dwSize.X, info.dwSize.Y))
+            found = found || row == wanted;
     }
     CloseHandle(screen);
     return found;
@@ -210,7 +212,8 @@ int run(const std::vector<std::string>& args) {
             }
         } else if (step == "shows" && hasValue) {
             const std::string wanted = args[++i];
-            if (!waitFor([&] { return showsRow(wanted); }, timeoutMs)) return fail("no row reads \"" + wanted + "\"");
+            if (!waitFor([&] { return showsRow(wanted); }, timeoutMs))
+                return fail("no row reads \"" + wanted + "\"");
         } else if (step == "type" && hasValue) {
             if (!typeLine(args[++i])) return fail("WriteConsoleInputA " + std::to_string(GetLastError()));
         } else if (step == "dump") {
@@ -233,6 +236,4 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace orvane
 
-int main(int argc, char** argv) {
-    return orvane::run(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return orvane::run(std::vector<std::string>(argv + 1, argv + argc)); }
