@@ -435,6 +435,10 @@ def main():
     parser.add_argument("--clicker", required=True)
     parser.add_argument("--demo", default="none")
     a = parser.parse_args()
+    # The programs run in the prefix's own working folder.
+    for name in ("probe", "inspector", "clicker", "demo"):
+        if getattr(a, name) != "none":
+            setattr(a, name, os.path.abspath(getattr(a, name)))
     started = time.monotonic()
     try:
         with WinePrefix() as wine:
