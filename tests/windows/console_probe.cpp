@@ -4,7 +4,8 @@
 // cannot reach into a GUI program any other way.
 //
 //   (unset)  one line each through std::cout, printf and std::cerr
-//   ask      asks for a line on the console and writes it back
+//   ask      asks for a line on the console, with neither a line end nor a
+//            flush after the question, and writes the answer back
 //   error    writes a line, then raises an error that escapes the program
 //   rows     asks for a window taller than the buffer, then writes a line
 #include <cstdio>
@@ -22,7 +23,10 @@ int applicationMain() {
     const char* chosen = std::getenv("ORVANE_PROBE");
     const std::string mode = chosen != nullptr ? chosen : "";
     if (mode == "ask") {
-        std::cout << "Type a line:" << std::endl;
+        // Untied, reading does not flush std::cout: the question shows only
+        // if the formatted stream reaches the console unbuffered.
+        std::cin.tie(nullptr);
+        std::cout << "Type a line: ";
         std::string line;
         std::getline(std::cin, line);
         std::cout << "got: " << line << std::endl;

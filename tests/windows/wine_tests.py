@@ -259,14 +259,14 @@ def case_normal_run(wine, a):
 
 
 def case_typed_line(wine, a):
-    """The default title while the program runs; typed input is echoed and
-    delivered as a line."""
+    """The default title while the program runs; formatted output shows with
+    no flush; typed input is echoed and delivered as a line."""
     program = wine.start(a.probe, probe="ask")
     lines = wine.tool(a.inspector, "attach", name_of(a.probe), "shows", "Type a line:", "dump",
                       "type", "a line typed", "shows", "got: a line typed", "title", PROMPT, "dump", "enter", "gone")
     running, ending = parse_dumps(lines)
     check_equal(running["title"], DEFAULT_TITLE, "title while running")
-    check_equal(ending["rows"], ["Type a line:", "a line typed", "got: a line typed"], "rows")
+    check_equal(ending["rows"], ["Type a line: a line typed", "got: a line typed"], "rows")
     check_equal(wait_for_exit(program), 0, "exit code")
 
 
