@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/terminal_session.h"
+
 namespace orvane {
 
 namespace {
@@ -44,7 +46,15 @@ extern "C" void onControlSignal(int signalNumber) {
     const ControlRoutine routine = currentRoutine;
     const bool handled = routine != nullptr && routine(event);
     handlerRunning = 0;
-    if (!handled) endByDefaultAction(signalNumber);
+    if (!handled) {
+        // The signal may have interrupted the main thread in the middle of
+        // its own closing, after the once-only flag: the terminal is left as
+        // the user had it all the same. Both restores do only what is still
+        // to be done.
+        restoreAppearance();
+        restoreInputModes();
+        endByDefaultAction(signalNumber);
+    }
     errno = savedErrno;
 }
 

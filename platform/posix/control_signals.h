@@ -6,8 +6,9 @@
 //   SIGTERM           the shut-down event, 6
 //
 // The control routine runs inside the signal handler. When it returns false
-// (not handled), the signal's default action then ends the process, as if
-// the routine had not been there.
+// (not handled), the terminal is made sure to be as the user had it, and the
+// signal's default action then ends the process, as if the routine had not
+// been there.
 #ifndef ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 #define ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 

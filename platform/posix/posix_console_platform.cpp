@@ -7,6 +7,7 @@
 // change that a terminal can show sent to it as an escape sequence.
 #include <fcntl.h>
 #include <syslog.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -251,10 +252,14 @@ public:
     void flushStandardInput() override {}
 
     // Only a person at the console can press Enter: without one, this is
-    // the end of input at once.
+    // the end of input at once. The rest of the line read is dropped, as a
+    // console window's input goes with the window; left in the terminal, the
+    // shell would read it as a command.
     int getStandardInputCharacter() override {
         if (!consoleInputAvailable()) return EOF;
-        return std::getc(stdin);
+        const int character = std::getc(stdin);
+        ::tcflush(STDIN_FILENO, TCIFLUSH);
+        return character;
     }
 
     // Inside the control signals' handler only write(2) may run, so the line

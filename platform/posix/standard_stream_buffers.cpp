@@ -44,6 +44,10 @@ bool StandardOutputBuffer::push() {
 void StandardOutputBuffer::pushFromSignalHandler() {
     if (pushing != 0) return;
     writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    // What has been written is no longer held, so that a second push does
+    // not write it again. Only the start moves: the code the signal has
+    // interrupted may be about to advance the put position, and still can.
+    setp(pptr(), epptr());
 }
 
 void StandardOutputBuffer::writeThrough(const char* text, std::size_t length) { writeAll(text, length); }

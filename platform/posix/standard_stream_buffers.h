@@ -29,8 +29,7 @@ public:
     // Writes what the buffer holds. False once any write has failed.
     bool push();
     // The same inside a signal handler: only write(2), and nothing when the
-    // handler has interrupted a push; the buffer is left as it is, since the
-    // process ends after the handler.
+    // handler has interrupted a push.
     void pushFromSignalHandler();
     // Writes `text` straight to the descriptor, after what the buffer holds
     // (which the caller has pushed). Async-signal-safe.

@@ -5,9 +5,11 @@
 //   many     200000 lines
 //   error    a line, then an error that escapes the program
 //   endless  "started", then a line every 10 ms until a signal ends it
+//   foreign  a line, then an exception that is not the library's
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -26,6 +28,10 @@ int applicationMain() {
     if (what == "error") {
         std::cout << "line 1" << std::endl;
         error("the stub failed on purpose");
+    }
+    if (what == "foreign") {
+        std::cout << "line 1" << std::endl;
+        throw std::runtime_error("not the library's");
     }
     if (what == "endless") {
         std::cout << "started" << std::endl;

@@ -168,6 +168,24 @@ def prompt_then_enter():
         run.close()
 
 
+def rest_of_the_line_dropped():
+    # What else was typed on the line that ended the wait does not stay for
+    # the shell to read.
+    run = TerminalRun()
+    try:
+        run.read_until(PROMPT_TITLE)
+        run.send(b"rm -rf x\r")
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        os.set_blocking(run.slave, False)
+        try:
+            left = os.read(run.slave, 100)
+        except BlockingIOError:
+            left = b""
+        check(left == b"", "input left: %r" % left)
+    finally:
+        run.close()
+
+
 def input_at_its_end():
     # Standard input not a terminal: nothing waits.
     run = TerminalRun(stdin="none")
@@ -253,6 +271,19 @@ def error_box_on_terminal():
         run.close()
 
 
+def uncaught_exception():
+    # Nothing catches it and nothing unwinds, so there is no prompt; the
+    # terminal is put back before the process ends.
+    run = TerminalRun(mode="foreign")
+    try:
+        check(run.wait() == -signal.SIGABRT, "exit status %r" % run.process.returncode)
+        check(PROMPT_TITLE not in run.output, "the prompt was shown")
+        check(after(run.output, SET_UP).startswith(b"line 1\r\n" + RESTORE), "got %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
 def output_to_file_on_terminal():
     with tempfile.TemporaryFile() as output:
         run = TerminalRun(stdout=output)
@@ -270,6 +301,28 @@ def output_to_file_on_terminal():
         output.seek(0)
         written = output.read()
         check(written == THREE_LINES + b"\n", "file holds %r" % written)
+
+
+def signal_with_output_in_file():
+    # What the program printed before the signal reaches the file, once,
+    # ended by the closing's line feed.
+    for signal_number in [signal.SIGINT, signal.SIGTERM]:
+        with tempfile.TemporaryFile() as output:
+            run = TerminalRun(mode="endless", stdout=output)
+            try:
+                time.sleep(0.3)
+                run.process.send_signal(signal_number)
+                check(run.wait() == -signal_number, "exit status %r" % run.process.returncode)
+                check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output)
+                run.expect_modes_as_before()
+            finally:
+                run.close()
+            output.seek(0)
+            written = output.read()
+            ticks = written[len(b"started\n"):-1]
+            check(written.startswith(b"started\n") and written.endswith(b"\n\n") and
+                  ticks == b"tick\n" * (len(ticks) // 5) and len(ticks) >= 5,
+                  "file holds %r" % written)
 
 
 def run_without_terminal(mode=None, stdout=subprocess.PIPE, close_descriptor=None):
@@ -326,8 +379,9 @@ def reader_gone():
 
 
 SCENARIOS = {f.__name__: f for f in [
-    prompt_then_enter, input_at_its_end, interrupt_during_output, signals_during_output,
-    interrupt_during_prompt, error_box_on_terminal, output_to_file_on_terminal, no_terminal,
+    prompt_then_enter, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
+    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
+    no_terminal,
     output_to_full_device, output_closed, reader_gone,
 ]}
 
