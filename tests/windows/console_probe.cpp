@@ -8,8 +8,10 @@
 //            flush after the question, and writes the answer back
 //   error    writes a line, then raises an error that escapes the program
 //   rows     asks for a window taller than the buffer, then writes a line
+//   flood    writes numbered lines for up to a minute, until stopped
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -33,6 +35,9 @@ int applicationMain() {
     } else if (mode == "error") {
         std::cout << "before the error" << std::endl;
         error("the probe failed on purpose");
+    } else if (mode == "flood") {
+        const std::time_t end = std::time(nullptr) + 60;
+        for (long line = 0; std::time(nullptr) < end; ++line) std::cout << "flood " << line << std::endl;
     } else if (mode == "rows") {
         setConsoleRows(3000);
         std::cout << "after the rows" << std::endl;

@@ -356,12 +356,14 @@ def case_setup_failure(wine, a):
     check_equal(status, 2, "exit code")
 
 
-def case_ctrl_c(wine, a):
-    """Ctrl+C at the prompt (SIGINT to the program's process): the handler
-    ends the output with one line feed and the process ends without Enter."""
-    program = wine.start(a.probe)
+def interrupt(wine, a, probe, ready_step):
+    """Runs the probe until the inspector has seen `ready_step` and dumped the
+    console, then sends SIGINT to the program's process (as Ctrl+C typed in
+    a terminal does under Wine) and waits for the program to end. The dumps
+    before and after."""
+    program = wine.start(a.probe, probe=probe)
     inspector = subprocess.Popen(
-        ["wine", a.inspector, "--timeout", str(TOOL_WAIT_MS), "attach", name_of(a.probe), "title", PROMPT, "dump",
+        ["wine", a.inspector, "--timeout", str(TOOL_WAIT_MS), "attach", name_of(a.probe), *ready_step, "dump",
          "gone", "dump"], env=wine.env, cwd=wine.work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
         stderr=subprocess.DEVNULL)
     lines = queue.Queue()
@@ -378,8 +380,8 @@ def case_ctrl_c(wine, a):
         try:
             line = lines.get(timeout=max(0.1, deadline - time.monotonic()))
         except queue.Empty:
-            raise Failure("no dump at the prompt")
-        check(line is not None, f"the inspector ended early: {seen}")
+            raise Failure("no dump before the interrupt")
+        check(line is not None, f"the inspector ended early: {seen[-5:]}")
         seen.append(line)
     os.kill(program.pid, signal.SIGINT)
     while True:
@@ -390,14 +392,30 @@ def case_ctrl_c(wine, a):
         if line is None:
             break
         seen.append(line)
-    note("console-inspector", "\n".join(seen))
+    note("console-inspector", "\n".join(seen[-40:]))
+    # The inspector waits for the program's end no longer than its bound, far
+    # less than the program would take to end by itself.
     check_equal(inspector.wait(timeout=PROCESS_TIMEOUT_S), 0, "inspector's result")
     wait_for_exit(program)
-    at_prompt, after = parse_dumps(seen)
+    return parse_dumps(seen)
+
+
+def case_ctrl_c(wine, a):
+    """Ctrl+C at the prompt: the handler ends the output with one line feed
+    and the process ends without waiting for Enter."""
+    at_prompt, after = interrupt(wine, a, None, ["title", PROMPT])
     check_equal(after["rows"], at_prompt["rows"], "rows")
     column, row = (int(n) for n in at_prompt["cursor"].split(","))
-    check_equal(after["cursor"], f"0,{row + 1}", "cursor after one line feed")
     check_equal(column, 0, "cursor column at the prompt")
+    check_equal(after["cursor"], f"0,{row + 1}", "cursor after one line feed")
+
+
+def case_ctrl_c_while_printing(wine, a):
+    """Ctrl+C while the program prints (for a minute if nobody stops it): the
+    process ends at once through the default handling, and the exit prompt
+    is never shown."""
+    _, after = interrupt(wine, a, "flood", ["shows", "flood 100"])
+    check_equal(after["title"], DEFAULT_TITLE, "title after the interrupt")
 
 
 def case_json_demo(wine, a):
@@ -423,6 +441,7 @@ CASES = {
     "window-report": case_window_report,
     "setup-failure": case_setup_failure,
     "ctrl-c": case_ctrl_c,
+    "ctrl-c-while-printing": case_ctrl_c_while_printing,
     "json-demo": case_json_demo,
 }
 
