@@ -1,31 +1,41 @@
 #include <string>
 
 #include "app/json_element.h"
+#include "app/out_of_line.h"
 #include "collections/foreach.h"
 
 namespace orvane {
+
+namespace {
+
+// Members first, then their container.
+ORVANE_OUT_OF_LINE void disposeArray(JSONArrayMembers* members) {
+    for (int i = 0; i < members->size(); ++i) disposeJSON(members->get(i));
+    delete members;
+}
+
+ORVANE_OUT_OF_LINE void disposeDictionary(JSONDictionaryEntries* entries) {
+    // The loop walks its own copy of the keys, so freeing the values of the
+    // map itself does not disturb it.
+    for (const std::string& key : _fe::CRange<JSONDictionaryEntries>(*entries)) {
+        disposeJSON(entries->get(key));
+    }
+    delete entries;
+}
+
+}  // namespace
 
 void disposeJSON(JSONElement* element) {
     switch (element->type) {
         case JSONString:
             delete element->stringValue;
             break;
-        case JSONArray: {
-            JSONArrayMembers* members = element->arrayValue;
-            for (int i = 0; i < members->size(); ++i) disposeJSON(members->get(i));
-            delete members;
+        case JSONArray:
+            disposeArray(element->arrayValue);
             break;
-        }
-        case JSONDictionary: {
-            JSONDictionaryEntries* entries = element->dictionaryValue;
-            // The loop walks its own copy of the keys, so freeing the values
-            // of the map itself does not disturb it.
-            for (const std::string& key : _fe::CRange<JSONDictionaryEntries>(*entries)) {
-                disposeJSON(entries->get(key));
-            }
-            delete entries;
+        case JSONDictionary:
+            disposeDictionary(element->dictionaryValue);
             break;
-        }
         case JSONInteger:
         case JSONBoolean:
             break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/out_of_line.h"
 #include "collections/foreach.h"
 #include "support/error.h"
 #include "support/integer_conversion.h"
@@ -20,14 +21,14 @@ const char* const kNestedTooDeeply = "JSON elements are nested too deeply.";
 
 // Members collected so far. The only null among them is the one that the end
 // of input leaves where a member was due, and an error always follows it.
-void disposeCollectedMembers(JSONArrayMembers& members) {
+ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONArrayMembers& members) {
     for (int i = 0; i < members.size(); ++i) {
         JSONElement* member = members.get(i);
         if (member != nullptr) disposeJSON(member);
     }
 }
 
-void disposeCollectedMembers(JSONDictionaryEntries& entries) {
+ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) {
     for (const std::string& key : _fe::CRange<JSONDictionaryEntries>(entries)) {
         JSONElement* value = entries.get(key);
         if (value != nullptr) disposeJSON(value);
@@ -50,7 +51,7 @@ public:
     ContainerUnderConstruction(const ContainerUnderConstruction&) = delete;
     ContainerUnderConstruction& operator=(const ContainerUnderConstruction&) = delete;
 
-    Container* operator->() const { return container; }
+    Container& operator*() const { return *container; }
 
     Container* release() {
         Container* complete = container;
@@ -62,15 +63,59 @@ private:
     Container* container;
 };
 
-JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level);
-JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level);
+[[noreturn]] ORVANE_OUT_OF_LINE void fail(const char* message) { error(message); }
+
+ORVANE_OUT_OF_LINE int integerOf(std::string& token) { return stringToInteger(std::move(token)); }
 
 // The level that an array or a dictionary opened inside `enclosingLevels`
 // open ones would take, if the bound allows it.
-int openNestedLevel(int enclosingLevels) {
-    if (enclosingLevels >= kMaxJSONNestingDepth) error(kNestedTooDeeply);
+ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
+    if (enclosingLevels >= kMaxJSONNestingDepth) fail(kNestedTooDeeply);
     return enclosingLevels + 1;
 }
+
+// Steps 2 to 5 of reading an array: reads the token after the "[" or after
+// a member, and tells whether it closes the array. If it does not, a member
+// follows: before the first member the token is that member's first token
+// and goes back to the scanner; after a member it is the comma, and dropped.
+ORVANE_OUT_OF_LINE bool arrayCloses(TokenScanner& scanner, bool hasMember) {
+    std::string token = scanner.readToken();
+    if (token == "]") return true;
+    if (hasMember && token != ",") fail(kArrayNeedsCommas);
+    if (!hasMember) scanner.pushBackToken(std::move(token));
+    return false;
+}
+
+// The same steps for a dictionary, with "}" and its own message.
+ORVANE_OUT_OF_LINE bool dictionaryCloses(TokenScanner& scanner, bool hasEntry) {
+    std::string token = scanner.readToken();
+    if (token == "}") return true;
+    if (hasEntry && token != ",") fail(kDictionaryNeedsCommas);
+    if (!hasEntry) scanner.pushBackToken(std::move(token));
+    return false;
+}
+
+// Steps 6 and 7 of reading a dictionary: the key and the colon after it.
+// Any one token is a key, taken as written: a quoted key keeps its quotes,
+// and a word, a number or a punctuation mark will do.
+ORVANE_OUT_OF_LINE std::string readKeyAndColon(TokenScanner& scanner) {
+    std::string key = scanner.readToken();
+    if (scanner.readToken() != ":") fail(kNeedsColon);
+    return key;
+}
+
+ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
+
+// A repeated key keeps its last value; the one it replaces belongs to no
+// tree any more and is freed here.
+ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, std::string& key, JSONElement* value) {
+    JSONElement* replaced = entries.get(key);
+    entries.put(std::move(key), value);
+    if (replaced != nullptr) disposeJSON(replaced);
+}
+
+JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level);
+JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level);
 
 // One element, inside `enclosingLevels` open arrays and dictionaries.
 JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
@@ -81,7 +126,7 @@ JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
     std::unique_ptr<JSONElement> element(new JSONElement);
     if (token[0] >= '0' && token[0] <= '9') {
         element->type = JSONInteger;
-        element->integerValue = stringToInteger(std::move(token));
+        element->integerValue = integerOf(token);
     } else if (token == "true" || token == "false") {
         element->type = JSONBoolean;
         element->booleanValue = token == "true";
@@ -95,50 +140,35 @@ JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
         element->type = JSONDictionary;
         element->dictionaryValue = parseDictionaryAtLevel(scanner, openNestedLevel(enclosingLevels));
     } else {
-        error(kNotRecognized);
+        fail(kNotRecognized);
     }
     return element.release();
 }
 
-// The rest of an array after its "["; the array is at `level`.
+// The rest of an array after its "["; the array is at `level`. At end of
+// input a member comes back null and is kept all the same; the next token
+// then fails the comma test.
 JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level) {
     ContainerUnderConstruction<JSONArrayMembers> members;
     bool hasMember = false;
-    while (true) {
-        std::string token = scanner.readToken();
-        if (token == "]") return members.release();
-        if (hasMember && token != ",") error(kArrayNeedsCommas);
-        // Before the first member the token starts that member; after one,
-        // it is the comma, and dropped.
-        if (!hasMember) scanner.pushBackToken(std::move(token));
-        // At end of input the member is null; the next token fails the
-        // comma test.
-        members->add(parseElement(scanner, level));
+    while (!arrayCloses(scanner, hasMember)) {
+        appendMember(*members, parseElement(scanner, level));
         hasMember = true;
     }
+    return members.release();
 }
 
 // The rest of a dictionary after its "{"; the dictionary is at `level`.
 JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level) {
     ContainerUnderConstruction<JSONDictionaryEntries> entries;
     bool hasEntry = false;
-    while (true) {
-        std::string token = scanner.readToken();
-        if (token == "}") return entries.release();
-        if (hasEntry && token != ",") error(kDictionaryNeedsCommas);
-        if (!hasEntry) scanner.pushBackToken(std::move(token));
-        // Any one token is a key, taken as written: a quoted key keeps its
-        // quotes, and a word, a number or a punctuation mark will do.
-        std::string key = scanner.readToken();
-        if (scanner.readToken() != ":") error(kNeedsColon);
+    while (!dictionaryCloses(scanner, hasEntry)) {
+        std::string key = readKeyAndColon(scanner);
         JSONElement* value = parseElement(scanner, level);
         hasEntry = true;
-        // A repeated key keeps its last value; the one it replaces belongs
-        // to no tree any more and is freed here.
-        JSONElement* replaced = entries->get(key);
-        entries->put(std::move(key), value);
-        if (replaced != nullptr) disposeJSON(replaced);
+        putEntry(*entries, key, value);
     }
+    return entries.release();
 }
 
 }  // namespace
