@@ -1,8 +1,8 @@
 #include <string>
 
+#include "app/dictionary_keys.h"
 #include "app/json_element.h"
 #include "app/out_of_line.h"
-#include "collections/foreach.h"
 
 namespace orvane {
 
@@ -15,11 +15,9 @@ ORVANE_OUT_OF_LINE void disposeArray(JSONArrayMembers* members) {
 }
 
 ORVANE_OUT_OF_LINE void disposeDictionary(JSONDictionaryEntries* entries) {
-    // The loop walks its own copy of the keys, so freeing the values of the
-    // map itself does not disturb it.
-    for (const std::string& key : _fe::CRange<JSONDictionaryEntries>(*entries)) {
-        disposeJSON(entries->get(key));
-    }
+    // The walk goes over its own copy of the keys, so freeing the values of
+    // the map itself does not disturb it.
+    for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) disposeJSON(entries->get(keys.key()));
     delete entries;
 }
 

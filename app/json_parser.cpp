@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "app/dictionary_keys.h"
 #include "app/out_of_line.h"
-#include "collections/foreach.h"
 #include "support/error.h"
 #include "support/integer_conversion.h"
 
@@ -29,8 +29,8 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONArrayMembers& members) {
 }
 
 ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) {
-    for (const std::string& key : _fe::CRange<JSONDictionaryEntries>(entries)) {
-        JSONElement* value = entries.get(key);
+    for (DictionaryKeys keys(entries); !keys.atEnd(); keys.advance()) {
+        JSONElement* value = entries.get(keys.key());
         if (value != nullptr) disposeJSON(value);
     }
 }

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "collections/foreach.h"
+#include "app/dictionary_keys.h"
 
 namespace orvane {
 
@@ -40,10 +40,10 @@ void printJSONArray(const JSONArrayMembers* members) {
 void printJSONDictionary(const JSONDictionaryEntries* entries) {
     std::cout << "{";
     bool first = true;
-    for (const std::string& key : _fe::CRange<JSONDictionaryEntries>(*entries)) {
+    for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) {
         if (!first) std::cout << ",";
-        std::cout << key << ":";
-        printJSON(entries->get(key));
+        std::cout << keys.key() << ":";
+        printJSON(entries->get(keys.key()));
         first = false;
     }
     std::cout << "}";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ struct ReadingCase {
     std::string text;
     std::vector<std::string> lines;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadingCase& readingCase, std::ostream* out) { *out << readingCase.name; }
 
 class JsonReading : public ::testing::TestWithParam<ReadingCase> {};
 
