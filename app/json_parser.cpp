@@ -74,10 +74,10 @@ ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
     return enclosingLevels + 1;
 }
 
-// Steps 2 to 5 of reading an array: reads the token after the "[" or after
-// a member, and tells whether it closes the array. If it does not, a member
-// follows: before the first member the token is that member's first token
-// and goes back to the scanner; after a member it is the comma, and dropped.
+// Reads the token after an array's "[" or after one of its members, and
+// tells whether it closes the array. If it does not, a member follows:
+// before the first member the token is that member's first token and goes
+// back to the scanner; after a member it is the comma, and dropped.
 ORVANE_OUT_OF_LINE bool arrayCloses(TokenScanner& scanner, bool hasMember) {
     std::string token = scanner.readToken();
     if (token == "]") return true;
@@ -95,7 +95,7 @@ ORVANE_OUT_OF_LINE bool dictionaryCloses(TokenScanner& scanner, bool hasEntry) {
     return false;
 }
 
-// Steps 6 and 7 of reading a dictionary: the key and the colon after it.
+// The key of a dictionary entry, and the colon after it.
 // Any one token is a key, taken as written: a quoted key keeps its quotes,
 // and a word, a number or a punctuation mark will do.
 ORVANE_OUT_OF_LINE std::string readKeyAndColon(TokenScanner& scanner) {

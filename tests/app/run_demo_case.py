@@ -70,12 +70,22 @@ def hundred_thousand_dictionaries():
     return text, (TOO_DEEP + b'"k"\n' + NOT_RECOGNIZED) * 99 + DICTIONARY_COMMAS + CLOSING
 
 
+def broken_off_after_deepest_member():
+    # The dictionary's one value is a nest that reaches the deepest level;
+    # then a comma is missing. Freeing that value happens while the error
+    # unwinds, on top of what is left of the reading.
+    inner = MAX_DEPTH - 1
+    text = b'{"a":' + b"[" * inner + b"7" + b"]" * inner + b" x"
+    return text, DICTIONARY_COMMAS + CLOSING
+
+
 GENERATED = {
     "deepest_arrays": deepest_arrays,
     "arrays_one_deeper": arrays_one_deeper,
     "hundred_thousand_brackets": hundred_thousand_brackets,
     "deepest_dictionaries": deepest_dictionaries,
     "hundred_thousand_dictionaries": hundred_thousand_dictionaries,
+    "broken_off_after_deepest_member": broken_off_after_deepest_member,
 }
 
 
