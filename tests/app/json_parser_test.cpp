@@ -147,6 +147,7 @@ struct ReadingCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const ReadingCase& readingCase, std::ostream* out) { *out << readingCase.name; }
 
 class JsonReading : public ::testing::TestWithParam<ReadingCase> {};
