@@ -8,9 +8,11 @@ run has a time limit, and the stack is limited to 1 MiB, the default of a
 Windows main thread. Standard output must equal the expected text byte for
 byte, standard error must stay empty and the exit status must be 0.
 
-Fixture cases name a data file and an expected-output file. The generated
-cases below are nests too big to keep as files; their expected output is
-worked out from the reading rules, as noted with each.
+Fixture cases name a data file and an expected-output file; like every run
+of the program, each expected output ends with the driver's closing line
+and then the console's final line feed. The generated cases below are nests
+too big to keep as files; their expected output is worked out from the
+reading rules, as noted with each.
 """
 
 import argparse
@@ -22,7 +24,9 @@ import sys
 import tempfile
 
 DATA_FILE_NAME = "quorvel-primitive-data.txt"
-CLOSING = b"\nEverything's been read in and printed out.\n"
+# The driver's closing lines, then the line feed with which the console's
+# closing ends the output of every run.
+CLOSING = b"\nEverything's been read in and printed out.\n\n"
 STACK_LIMIT_BYTES = 1024 * 1024
 TIME_LIMIT_SECONDS = 120
 
