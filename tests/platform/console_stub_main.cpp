@@ -4,7 +4,8 @@
 //   (unset)  three lines
 //   many     200000 lines
 //   error    a line, then an error that escapes the program
-//   endless  "started", then a line every 10 ms until a signal ends it
+//   endless  "started" (not flushed), then a line every 10 ms until a
+//            signal ends it
 //   foreign  a line, then an exception that is not the library's
 #include <chrono>
 #include <cstdlib>
@@ -34,7 +35,8 @@ int applicationMain() {
         throw std::runtime_error("not the library's");
     }
     if (what == "endless") {
-        std::cout << "started" << std::endl;
+        // No flush: on a terminal it shows at once all the same.
+        std::cout << "started\n";
         for (;;) {
             // One insertion per line, so a signal never falls inside one.
             std::cout << "tick\n" << std::flush;
