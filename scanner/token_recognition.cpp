@@ -23,6 +23,10 @@ char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); 
 
 bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
+// From this length on, a string's first piece is not copied into the token
+// but taken over by it; shorter ones are cheaper to copy.
+constexpr std::size_t kLongPiece = 1024;
+
 // Whether the character after `text` is escaped, given whether the first
 // character of `text` was: every backslash flips that, any other character
 // clears it, so only the run of backslashes at the end counts.
@@ -225,8 +229,15 @@ std::string TokenScanner::scanQuotedToken() {
     while (true) {
         if (readsStreamDirectly()) {
             std::getline(*input, piece, charOf(delimiter));
-            token += piece;
             escaped = endsEscaped(piece, escaped);
+            if (token.size() == 1 && piece.size() >= kLongPiece) {
+                // A long first piece becomes the token, behind its opening
+                // quote, rather than being copied into a second string.
+                piece.insert(piece.begin(), token[0]);
+                token.swap(piece);
+            } else {
+                token += piece;
+            }
             if (input->eof()) {
                 input->setstate(std::ios_base::failbit);
                 error("TokenScanner found unterminated string");
