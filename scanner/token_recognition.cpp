@@ -85,10 +85,17 @@ void TokenScanner::skipWhitespaceChars() {
     if (readsStreamDirectly()) {
         using Traits = std::istream::traits_type;
         std::streambuf* const buffer = input->rdbuf();
-        std::istream::int_type next = buffer->sgetc();
-        while (!Traits::eq_int_type(next, Traits::eof()) &&
-               ascii::isWhitespace(ascii::codeOf(Traits::to_char_type(next)))) {
-            next = buffer->snextc();
+        std::istream::int_type next;
+        try {
+            next = buffer->sgetc();
+            while (!Traits::eq_int_type(next, Traits::eof()) &&
+                   ascii::isWhitespace(ascii::codeOf(Traits::to_char_type(next)))) {
+                next = buffer->snextc();
+            }
+        } catch (...) {
+            // A read that fails leaves the stream bad, as in readChar.
+            input->setstate(std::ios_base::badbit | std::ios_base::failbit);
+            return;
         }
         if (Traits::eq_int_type(next, Traits::eof()))
             input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
@@ -219,8 +226,8 @@ std::string TokenScanner::scanNumber() {
 // directly (see readChar), getline takes the whole run up to the next
 // delimiter out of the stream buffer at once. The delimiter it stops at
 // closes the string unless the piece ends in an odd run of backslashes, in
-// which case it is kept and reading goes on. At end of input the stream is
-// left failed, as a character read would leave it.
+// which case it is kept and reading goes on. At end of input, or when a read
+// fails, the stream is left failed, as a character read would leave it.
 std::string TokenScanner::scanQuotedToken() {
     const int delimiter = readChar();
     std::string token(1, charOf(delimiter));
@@ -238,7 +245,8 @@ std::string TokenScanner::scanQuotedToken() {
             } else {
                 token += piece;
             }
-            if (input->eof()) {
+            // The end of input, or a read that failed, before the delimiter.
+            if (!input->good()) {
                 input->setstate(std::ios_base::failbit);
                 error("TokenScanner found unterminated string");
             }

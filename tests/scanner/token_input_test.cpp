@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ios>
+#include <istream>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scanner/token_scanner.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
+#include "tests/testing/expect_error.h"
 
 namespace orvane {
 namespace {
@@ -68,6 +72,48 @@ TEST(TokenInputTest, LeavesACallersStreamInTheStateOfItsOwnReads) {
     scanner.attachInput(tied);
     EXPECT_EQ(scanner.readToken(), "x");
     EXPECT_GT(counter.syncs, 0);
+}
+
+// A stream buffer that serves its text and then fails to read by throwing,
+// as a file stream does on a read error (a directory opened as a file).
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string source) : text(std::move(source)) {
+        setg(&text[0], &text[0], &text[0] + text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string text;
+};
+
+// A read that fails ends the input as the stream's own get() would: the
+// stream goes bad, and no exception comes out of the scanner.
+TEST(TokenInputTest, AFailedReadEndsTheInputAndLeavesTheStreamBad) {
+    struct Case {
+        std::string input;
+        Tokens tokens;
+    };
+    const Case cases[] = {{"", {}}, {"ab", {"ab"}}, {"1  ", {"1"}}, {"[1,", {"[", "1", ","}}};
+    for (const Case& c : cases) {
+        FailingBuffer buffer(c.input);
+        std::istream stream(&buffer);
+        TokenScanner scanner(stream);
+        testing::configure(scanner, testing::DEMO);
+        EXPECT_EQ(testing::readAllTokens(scanner), c.tokens) << c.input;
+        EXPECT_TRUE(stream.bad()) << c.input;
+        EXPECT_EQ(scanner.readToken(), "") << c.input;
+    }
+
+    FailingBuffer buffer("\"abc");
+    std::istream stream(&buffer);
+    TokenScanner scanner(stream);
+    testing::configure(scanner, testing::DEMO);
+    EXPECT_ERROR_MESSAGE(scanner.readToken(), "TokenScanner found unterminated string");
+    EXPECT_TRUE(stream.bad());
+    EXPECT_EQ(scanner.getPosition(), -1);
 }
 
 TEST(TokenInputTest, ReadsAPrivateCopyOfAText) {
