@@ -8,6 +8,7 @@
 #ifndef ORVANE_COLLECTIONS_VECTOR_H
 #define ORVANE_COLLECTIONS_VECTOR_H
 
+#include <cstddef>
 #include <utility>
 
 #include "support/error.h"
@@ -78,7 +79,7 @@ private:
 
     void grow() {
         const int doubled = capacity * 2;
-        ValueType* fresh = new ValueType[doubled];
+        ValueType* fresh = new ValueType[static_cast<std::size_t>(doubled)];
         for (int i = 0; i < count; ++i) fresh[i] = std::move(elements[i]);
         delete[] elements;
         elements = fresh;

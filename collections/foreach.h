@@ -1,0 +1,75 @@
+// For-each ranges: visiting the keys of a Map in ascending order.
+//
+//     for (const std::string& key : orvane::_fe::CRange<orvane::Map<std::string, T*>>(map)) {
+//         ... map.get(key) ...
+//     }
+//
+// The range takes a private deep copy of the map once, before the first
+// key, and walks the copy, so the body may read, change or free the values
+// of the caller's map, or put new keys into it, without disturbing the
+// visit: keys put during the loop are not seen by it, and the values the
+// copy holds are the caller's as they were when the loop started. The range
+// is a temporary of the loop statement, so it is freed on every way out of
+// the loop: at its end, on break or return, and when the body throws.
+#ifndef ORVANE_COLLECTIONS_FOREACH_H
+#define ORVANE_COLLECTIONS_FOREACH_H
+
+#include "collections/map.h"
+#include "collections/map_iterator.h"
+
+namespace orvane {
+namespace _fe {  // NOLINT(readability-identifier-naming): the for-each machinery's fixed name
+
+// The base of every for-each range; a range is deleted through it.
+class Range {
+public:
+    virtual ~Range() = default;
+};
+
+template <typename ContainerType>
+class CRange;
+
+template <typename KeyType, typename ValueType>
+class CRange<Map<KeyType, ValueType>> : public Range {
+public:
+    using MapType = Map<KeyType, ValueType>;
+    using Iterator = MapIterator<KeyType, ValueType>;
+
+    // What a range-based for holds: a cursor on one of the range's own
+    // iterators, which cannot be copied themselves. The key it hands out
+    // lives in the range's copy, which outlasts the loop body.
+    class Cursor {
+    public:
+        explicit Cursor(Iterator* position) : iterator(position) {}
+        bool operator!=(const Cursor& other) const { return *iterator != *other.iterator; }
+        const KeyType& operator*() const { return iterator->currentKey(); }
+        Cursor& operator++() {
+            ++*iterator;
+            return *this;
+        }
+
+    private:
+        Iterator* iterator;
+    };
+
+    // The copy is made first, then the iterators on it; they go in the
+    // reverse order.
+    explicit CRange(const MapType& map) : copy(map), beginIterator(&copy, false), endIterator(&copy, true) {}
+    ~CRange() override = default;
+
+    CRange(const CRange&) = delete;
+    CRange& operator=(const CRange&) = delete;
+
+    Cursor begin() { return Cursor(&beginIterator); }
+    Cursor end() { return Cursor(&endIterator); }
+
+private:
+    MapType copy;
+    Iterator beginIterator;
+    Iterator endIterator;
+};
+
+}  // namespace _fe
+}  // namespace orvane
+
+#endif

@@ -1,0 +1,258 @@
+// Map: an ordered key-to-value container stored as an AVL tree.
+//
+// At every node the heights of the two subtrees differ by at most one, so
+// search and insertion take logarithmic time and every recursion below
+// goes no deeper than the tree is high. Keys are ordered by a comparator
+// object the map owns. No operation raises an error: a missing key simply
+// reads back as the value type's default. The map owns its nodes and
+// nothing else: where the values are pointers it never frees what they
+// point to.
+//
+// A map is copied only by copy construction (to be iterated over, see
+// collections/foreach.h); it is never assigned.
+#ifndef ORVANE_COLLECTIONS_MAP_H
+#define ORVANE_COLLECTIONS_MAP_H
+
+#include <functional>
+#include <utility>
+
+namespace orvane {
+
+// One key of a map, allocated on its own. `balance` is the height of the
+// right subtree minus the height of the left one: -1, 0 or +1 between
+// operations, briefly -2 or +2 at one node while an insertion repairs it.
+template <typename KeyType, typename ValueType>
+struct MapNode {
+    KeyType key;
+    ValueType value;
+    MapNode* left;
+    MapNode* right;
+    int balance;
+};
+
+template <typename KeyType, typename ValueType>
+class Map {
+public:
+    using Node = MapNode<KeyType, ValueType>;
+
+    // The key-ordering interface: lessThan(a, b) is true when a sorts
+    // before b; clone() returns a new heap copy owned by the caller.
+    class Comparator {
+    public:
+        virtual ~Comparator() = default;
+        virtual bool lessThan(const KeyType& a, const KeyType& b) const = 0;
+        virtual Comparator* clone() const = 0;
+    };
+
+    // A comparator over a less-than functor.
+    template <typename Less>
+    class TemplateComparator : public Comparator {
+    public:
+        explicit TemplateComparator(Less lessFunctor = Less()) : less(std::move(lessFunctor)) {}
+        bool lessThan(const KeyType& a, const KeyType& b) const override { return less(a, b); }
+        Comparator* clone() const override { return new TemplateComparator(less); }
+
+    private:
+        Less less;
+    };
+
+    // Keys are ordered by the key type's standard less-than; for strings
+    // that compares the bytes as unsigned values, a prefix first.
+    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<KeyType>>()) {}
+
+    // A deep copy of the same shape: every node copied in pre-order with its
+    // key, value (a pointer value is shared, not what it points to) and
+    // balance, and a clone of the comparator.
+    Map(const Map& other) : root(copySubtree(other.root)), count(other.count), comparator(nullptr) {
+        try {
+            comparator = other.comparator->clone();
+        } catch (...) {
+            deleteSubtree(root);
+            throw;
+        }
+    }
+
+    Map& operator=(const Map&) = delete;
+
+    ~Map() {
+        delete comparator;
+        deleteSubtree(root);
+    }
+
+    // Adds the key with the value, or replaces the value of a key already
+    // present (the previous value is not freed). Both are taken by value and
+    // moved into the node, so a caller can hand over a string cheaply.
+    void put(KeyType key, ValueType value) {
+        bool grew = false;
+        ValueType* location = insertInto(root, key, grew);
+        *location = std::move(value);
+    }
+
+    // The key's value, or the value type's default when the key is absent;
+    // the map is not changed either way.
+    ValueType get(const KeyType& key) const {
+        const Node* node = find(key);
+        return node == nullptr ? ValueType() : node->value;
+    }
+
+    bool containsKey(const KeyType& key) const { return find(key) != nullptr; }
+
+    int size() const { return count; }
+
+    // Deletes every node; the comparator stays.
+    void clear() {
+        deleteSubtree(root);
+        root = nullptr;
+        count = 0;
+    }
+
+    // Read-only views for the iteration and for checks of the tree's shape.
+    const Node* getRoot() const { return root; }
+    const Comparator& getComparator() const { return *comparator; }
+
+private:
+    // -1, 0 or +1; calls the comparator once, or twice when a is not less.
+    int compareKeys(const KeyType& a, const KeyType& b) const {
+        if (comparator->lessThan(a, b)) return -1;
+        if (comparator->lessThan(b, a)) return +1;
+        return 0;
+    }
+
+    const Node* find(const KeyType& key) const {
+        const Node* node = root;
+        while (node != nullptr) {
+            const int c = compareKeys(key, node->key);
+            if (c == 0) return node;
+            node = c < 0 ? node->left : node->right;
+        }
+        return nullptr;
+    }
+
+    // Inserts the key below `slot` (the root field or a node's child field)
+    // and returns where the value of the key's node lives. `grew` tells the
+    // caller whether the subtree in the slot became taller. Rotations move
+    // nodes between slots but never move a node in memory, so the returned
+    // location stays valid through the rebalancing on the way back up. The
+    // key is moved from only when its node is made.
+    ValueType* insertInto(Node*& slot, KeyType& key, bool& grew) {
+        grew = false;
+        if (slot == nullptr) {
+            slot = new Node{std::move(key), ValueType(), nullptr, nullptr, 0};
+            grew = true;
+            ++count;
+            return &slot->value;
+        }
+        const int c = compareKeys(key, slot->key);
+        if (c == 0) return &slot->value;
+        ValueType* location;
+        int delta;
+        if (c < 0) {
+            location = insertInto(slot->left, key, grew);
+            delta = grew ? -1 : 0;
+        } else {
+            location = insertInto(slot->right, key, grew);
+            delta = grew ? +1 : 0;
+        }
+        rebalance(slot, delta);
+        grew = delta != 0 && slot->balance != 0;
+        return location;
+    }
+
+    static void rebalance(Node*& slot, int delta) {
+        slot->balance += delta;
+        if (slot->balance < -1) {
+            repairLeftHeavy(slot);
+        } else if (slot->balance > +1) {
+            repairRightHeavy(slot);
+        }
+    }
+
+    // The two rotations keep the in-order sequence and leave every balance
+    // to their caller.
+    static void liftLeftChild(Node*& slot) {
+        Node* t = slot;
+        Node* l = t->left;
+        t->left = l->right;
+        l->right = t;
+        slot = l;
+    }
+
+    static void liftRightChild(Node*& slot) {
+        Node* t = slot;
+        Node* r = t->right;
+        t->right = r->left;
+        r->left = t;
+        slot = r;
+    }
+
+    // The node in the slot has balance -2.
+    static void repairLeftHeavy(Node*& slot) {
+        Node* t = slot;
+        Node* l = t->left;
+        if (l->balance == +1) {
+            // The grandchild G = l->right rises above both; where its taller
+            // side went decides which of the two ends up leaning.
+            Node* g = l->right;
+            const int g0 = g->balance;
+            liftRightChild(t->left);
+            liftLeftChild(slot);
+            g->balance = 0;
+            l->balance = g0 == +1 ? -1 : 0;
+            t->balance = g0 == -1 ? +1 : 0;
+        } else {
+            liftLeftChild(slot);
+            l->balance = 0;
+            t->balance = 0;
+        }
+    }
+
+    // The mirror image: the node in the slot has balance +2.
+    static void repairRightHeavy(Node*& slot) {
+        Node* t = slot;
+        Node* r = t->right;
+        if (r->balance == -1) {
+            Node* g = r->left;
+            const int g0 = g->balance;
+            liftLeftChild(t->right);
+            liftRightChild(slot);
+            g->balance = 0;
+            t->balance = g0 == +1 ? -1 : 0;
+            r->balance = g0 == -1 ? +1 : 0;
+        } else {
+            liftRightChild(slot);
+            r->balance = 0;
+            t->balance = 0;
+        }
+    }
+
+    // Pre-order: the node first, then its left and right subtrees. A copy
+    // that runs out of memory halfway frees what it has made.
+    static Node* copySubtree(const Node* source) {
+        if (source == nullptr) return nullptr;
+        Node* node = new Node{source->key, source->value, nullptr, nullptr, source->balance};
+        try {
+            node->left = copySubtree(source->left);
+            node->right = copySubtree(source->right);
+        } catch (...) {
+            deleteSubtree(node);
+            throw;
+        }
+        return node;
+    }
+
+    // Post-order: both subtrees, then the node.
+    static void deleteSubtree(Node* node) {
+        if (node == nullptr) return;
+        deleteSubtree(node->left);
+        deleteSubtree(node->right);
+        delete node;
+    }
+
+    Node* root;
+    int count;
+    Comparator* comparator;
+};
+
+}  // namespace orvane
+
+#endif

@@ -1,0 +1,216 @@
+// Token recognition: readToken, pushBackToken and the token scanners behind
+// them. Each scanner is entered with the token's first character given back,
+// and gives back the one character it reads too far, so that character
+// starts the next token.
+#include <string>
+#include <utility>
+
+#include "scanner/ascii_classes.h"
+#include "scanner/token_scanner.h"
+#include "support/error.h"
+
+namespace orvane {
+
+namespace {
+
+// The text form of a character code 0-255.
+char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
+
+bool isQuote(int ch) { return ch == '"' || ch == '\''; }
+
+}  // namespace
+
+std::string TokenScanner::readToken() {
+    if (!pushedBackTokens.isEmpty()) return pushedBackTokens.pop();
+
+    int ch;
+    while (true) {
+        if (whitespaceSkipping) skipWhitespaceChars();
+        ch = readChar();
+        if (ch != '/' || !commentSkipping) break;
+        const int next = readChar();
+        if (next == '/') {
+            skipLineComment();
+        } else if (next == '*') {
+            skipBlockComment();
+        } else {
+            unreadChar(next);
+            break;
+        }
+    }
+
+    if (ch == -1) return std::string();
+    if (isQuote(ch) && stringScanning) {
+        unreadChar(ch);
+        return scanQuotedToken();
+    }
+    if (ascii::isDigit(ch) && numberScanning) {
+        unreadChar(ch);
+        return scanNumber();
+    }
+    if (isWordCode(ch)) {
+        unreadChar(ch);
+        return scanWordToken();
+    }
+    return scanOperator(ch);
+}
+
+void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
+
+void TokenScanner::skipWhitespaceChars() {
+    while (true) {
+        const int ch = readChar();
+        if (ch == -1) return;
+        if (!ascii::isWhitespace(ch)) {
+            unreadChar(ch);
+            return;
+        }
+    }
+}
+
+// Runs past the line end that closes the comment, or to end of input.
+void TokenScanner::skipLineComment() {
+    while (true) {
+        const int ch = readChar();
+        if (ch == -1 || ch == '\n' || ch == '\r') return;
+    }
+}
+
+// Runs past the "*/" that closes the comment, or to end of input. The "*" of
+// the opening "/*" has been read already and does not count, so "/*/" is
+// still open.
+void TokenScanner::skipBlockComment() {
+    int previous = -1;
+    while (true) {
+        const int ch = readChar();
+        if (ch == -1 || (ch == '/' && previous == '*')) return;
+        previous = ch;
+    }
+}
+
+std::string TokenScanner::scanWordToken() {
+    std::string token;
+    while (true) {
+        const int ch = readChar();
+        if (ch == -1) break;
+        if (!isWordCode(ch)) {
+            unreadChar(ch);
+            break;
+        }
+        token += charOf(ch);
+    }
+    return token;
+}
+
+// The number syntax as a state machine. Each step reads one character; a
+// character that leads to any state but DONE is appended to the token, the
+// one that leads to DONE is given back (end of input included, which is then
+// read again as end of input by the next token).
+//
+//   state          digit      "."        "E"/"e"    "+"/"-"    other, -1
+//   START          INTEGER    error      error      error      error
+//   INTEGER        INTEGER    FRACTION   EXPONENT   DONE       DONE
+//   FRACTION       FRACTION   DONE       EXPONENT   DONE       DONE
+//   EXPONENT       EXP_DIGITS DONE       DONE       EXP_SIGN   DONE
+//   EXP_SIGN       EXP_DIGITS DONE       DONE       DONE       DONE
+//   EXP_DIGITS     EXP_DIGITS DONE       DONE       DONE       DONE
+//
+// A number that stops after its exponent letter or sign keeps them: "1e "
+// gives "1e", "1e+x" gives "1e+" and leaves "x" for the next token. Only the
+// character that ends the number goes back, so none is read twice or lost.
+std::string TokenScanner::scanNumber() {
+    enum State { START, INTEGER, FRACTION, EXPONENT, EXP_SIGN, EXP_DIGITS, DONE };
+    std::string token;
+    State state = START;
+    while (state != DONE) {
+        const int ch = readChar();
+        const bool digit = ascii::isDigit(ch);
+        const bool exponentLetter = ch == 'E' || ch == 'e';
+        State next = DONE;
+        switch (state) {
+            case START:
+                if (!digit) {
+                    unreadChar(ch);
+                    error("Internal error: illegal call to scanNumber");
+                }
+                next = INTEGER;
+                break;
+            case INTEGER:
+                if (digit) {
+                    next = INTEGER;
+                } else if (ch == '.') {
+                    next = FRACTION;
+                } else if (exponentLetter) {
+                    next = EXPONENT;
+                }
+                break;
+            case FRACTION:
+                if (digit) {
+                    next = FRACTION;
+                } else if (exponentLetter) {
+                    next = EXPONENT;
+                }
+                break;
+            case EXPONENT:
+                if (digit) {
+                    next = EXP_DIGITS;
+                } else if (ch == '+' || ch == '-') {
+                    next = EXP_SIGN;
+                }
+                break;
+            case EXP_SIGN:
+            case EXP_DIGITS:
+                if (digit) next = EXP_DIGITS;
+                break;
+            case DONE:
+                break;
+        }
+        if (next == DONE) {
+            unreadChar(ch);
+        } else {
+            token += charOf(ch);
+        }
+        state = next;
+    }
+    return token;
+}
+
+// The token keeps both quotes and every character between them unchanged. A
+// backslash only keeps the character after it from closing the string.
+std::string TokenScanner::scanQuotedToken() {
+    const int delimiter = readChar();
+    std::string token(1, charOf(delimiter));
+    bool escaped = false;
+    while (true) {
+        const int ch = readChar();
+        if (ch == -1) error("TokenScanner found unterminated string");
+        if (ch == delimiter && !escaped) break;
+        escaped = ch == '\\' && !escaped;
+        token += charOf(ch);
+    }
+    token += charOf(delimiter);
+    return token;
+}
+
+// The longest defined operator that starts here, else the one character.
+// The token grows while it still begins some operator, which leaves it one
+// character past the last such beginning; it then shrinks back to a defined
+// operator, giving each removed character back so the next token reads them
+// again in their order.
+std::string TokenScanner::scanOperator(int first) {
+    std::string op(1, charOf(first));
+    // No operator begins with any character: nothing to read ahead.
+    if (operators.isEmpty()) return op;
+    while (operators.hasPrefix(op)) {
+        const int ch = readChar();
+        if (ch == -1) break;
+        op += charOf(ch);
+    }
+    while (op.size() > 1 && !operators.hasWord(op)) {
+        unreadChar(ascii::codeOf(op.back()));
+        op.pop_back();
+    }
+    return op;
+}
+
+}  // namespace orvane

@@ -1,0 +1,125 @@
+// TokenScanner: splits a character source into tokens.
+//
+// Tokens are plain strings whose first character tells their kind: words,
+// numbers, quoted strings (kept with both quotes, escapes not decoded),
+// operators, and single whitespace characters when whitespace is not
+// skipped. The empty string means end of input, and keeps coming once the
+// input is exhausted.
+//
+// The scanner reads either a caller's stream, which it never deletes, or a
+// private copy of a text through a string stream of its own. Options are
+// switched on, never off, and survive attaching new input; look-ahead and
+// pushed-back tokens do not.
+//
+// Characters are classified by their unsigned byte value with the classic
+// ASCII classes only: bytes 128-255 are neither letters, digits nor
+// whitespace.
+#ifndef ORVANE_SCANNER_TOKEN_SCANNER_H
+#define ORVANE_SCANNER_TOKEN_SCANNER_H
+
+#include <istream>
+#include <string>
+
+#include "collections/stack.h"
+#include "support/lexicon.h"
+
+namespace orvane {
+
+// The kind of a token text, as classifyToken reads it from its first
+// character.
+enum TokenKind {
+    TOKEN_END = -1,
+    TOKEN_SPACE = 0,
+    TOKEN_WORD = 1,
+    TOKEN_NUMBER = 2,
+    TOKEN_STRING = 3,
+    TOKEN_OPERATOR = 4
+};
+
+class TokenScanner {
+public:
+    // Reads the empty text: yields only "".
+    TokenScanner();
+    explicit TokenScanner(std::string text);
+    // The stream must outlive every read through this scanner.
+    explicit TokenScanner(std::istream& stream);
+    ~TokenScanner();
+
+    TokenScanner(const TokenScanner&) = delete;
+    TokenScanner& operator=(const TokenScanner&) = delete;
+
+    // Both forms start a new input: look-ahead and pushed-back tokens are
+    // dropped, and a string stream the scanner made for earlier input is
+    // deleted. Options, word characters and operators stay.
+    void attachInput(std::string text);
+    void attachInput(std::istream& stream);
+
+    // Whitespace before a token is skipped; otherwise each whitespace
+    // character is a token of its own.
+    void enableWhitespaceSkipping();
+    // "//" to the end of the line and "/*" to "*/" are skipped before a token.
+    void enableCommentSkipping();
+    // A digit starts a number token; otherwise digits are word characters.
+    void enableNumberScanning();
+    // A double or single quote starts a quoted-string token.
+    void enableStringScanning();
+
+    // Characters that count as word characters besides ASCII letters and digits.
+    void addWordChars(std::string chars);
+    // A multi-character operator, recognised with its letters in any case.
+    void defineOperator(std::string op);
+
+    bool isWordChar(char ch) const;
+
+    // The next token, "" at end of input.
+    std::string readToken();
+    // The next readToken returns `token` unchanged; last in, first out.
+    void pushBackToken(std::string token);
+
+    // Reads the next token and gives it back: false at end of input.
+    bool moreTokensAvailable();
+    // The stream's read position, less the length of one pushed-back token;
+    // -1 once the stream has failed. Two pushed-back tokens are an error.
+    int getPosition();
+    // Reads the next token and raises an error unless it is `expected`.
+    void expectToken(std::string expected);
+    TokenKind classifyToken(std::string token) const;
+    // The string value that a quoted-string token denotes, escapes decoded.
+    std::string unquoteToken(std::string token) const;
+
+private:
+    // The character layer: byte values 0-255, or -1 for end of input.
+    int readChar();
+    void unreadChar(int ch);
+    bool isWordCode(int ch) const;
+    void deleteOwnedInput();
+
+    void skipWhitespaceChars();
+    void skipLineComment();
+    void skipBlockComment();
+    std::string scanWordToken();
+    std::string scanNumber();
+    std::string scanQuotedToken();
+    std::string scanOperator(int first);
+
+    // The text last attached; the string stream reads a copy of its own.
+    std::string inputText;
+    // Never null once a constructor has finished.
+    std::istream* input;
+    // True when `input` is a string stream made here, to be deleted here.
+    bool ownsInput;
+    bool whitespaceSkipping;
+    bool commentSkipping;
+    bool numberScanning;
+    bool stringScanning;
+    std::string extraWordChars;
+    // Characters read too far, as codes (-1 for end of input, so that the
+    // end can be given back and read again like a character).
+    Stack<int> pushedBackChars;
+    Stack<std::string> pushedBackTokens;
+    Lexicon operators;
+};
+
+}  // namespace orvane
+
+#endif

@@ -1,0 +1,253 @@
+#include "collections/map.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collections/foreach.h"
+#include "collections/map_invariants.h"
+
+namespace orvane {
+namespace {
+
+using StringMap = Map<std::string, int*>;
+using StringNode = MapNode<std::string, int*>;
+
+// The tree as text: "key:balance", children in parentheses, "-" for an
+// empty side, e.g. "b:0(a:0,c:0)".
+std::string shapeOf(const StringNode* node) {
+    if (node == nullptr) return "-";
+    std::string text = node->key + ":" + std::to_string(node->balance);
+    if (node->left != nullptr || node->right != nullptr) {
+        text += "(" + shapeOf(node->left) + "," + shapeOf(node->right) + ")";
+    }
+    return text;
+}
+
+template <typename Node>
+int heightOf(const Node* node) {
+    if (node == nullptr) return 0;
+    const int left = heightOf(node->left);
+    const int right = heightOf(node->right);
+    return 1 + (left > right ? left : right);
+}
+
+template <typename Key, typename Value>
+std::vector<Key> keysInOrder(const Map<Key, Value>& map) {
+    std::vector<Key> keys;
+    for (const Key& key : _fe::CRange<Map<Key, Value>>(map)) keys.push_back(key);
+    return keys;
+}
+
+void putAll(StringMap& map, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) map.put(key, nullptr);
+}
+
+struct ShapeCase {
+    std::initializer_list<const char*> keys;
+    const char* shape;
+};
+
+TEST(MapTest, InsertionOrdersGiveTheBalancedShapes) {
+    const ShapeCase cases[] = {
+        // Three keys in every order that needs a repair: two single
+        // rotations and the two double ones whose grandchild is new (g = 0).
+        {{"a", "b", "c"}, "b:0(a:0,c:0)"},
+        {{"c", "b", "a"}, "b:0(a:0,c:0)"},
+        {{"a", "c", "b"}, "b:0(a:0,c:0)"},
+        {{"c", "a", "b"}, "b:0(a:0,c:0)"},
+        {{"b", "a", "c"}, "b:0(a:0,c:0)"},
+        // Double rotations with a leaning grandchild, on both sides.
+        {{"e", "b", "f", "a", "c", "d"}, "c:0(b:-1(a:0,-),e:0(d:0,f:0))"},
+        {{"e", "b", "f", "a", "d", "c"}, "d:0(b:0(a:0,c:0),e:1(-,f:0))"},
+        {{"b", "a", "e", "d", "f", "c"}, "d:0(b:0(a:0,c:0),e:1(-,f:0))"},
+        {{"b", "a", "e", "c", "f", "d"}, "c:0(b:-1(a:0,-),e:0(d:0,f:0))"},
+        // Growth that stops below the root, and leaning nodes left alone.
+        {{"b", "a"}, "b:-1(a:0,-)"},
+        {{"b", "c", "a", "d"}, "b:1(a:0,c:1(-,d:0))"},
+        {{"d", "b", "f", "a", "c", "e", "g", "h"}, "d:1(b:0(a:0,c:0),f:1(e:0,g:1(-,h:0)))"},
+    };
+    for (const ShapeCase& c : cases) {
+        StringMap map;
+        putAll(map, c.keys);
+        EXPECT_EQ(shapeOf(map.getRoot()), c.shape);
+        EXPECT_EQ(map.size(), static_cast<int>(c.keys.size()));
+        EXPECT_EQ(findMapInvariantViolation(map), "");
+    }
+}
+
+TEST(MapTest, StringKeysSortByUnsignedByte) {
+    StringMap map;
+    putAll(map, {"b", "\xE9t\xE9", "ab", "a", "B", "", "~", "\x80", "abc"});
+    const std::vector<std::string> expected = {"", "B", "a", "ab", "abc", "b", "~", "\x80", "\xE9t\xE9"};
+    EXPECT_EQ(keysInOrder(map), expected);
+    EXPECT_EQ(findMapInvariantViolation(map), "");
+}
+
+TEST(MapTest, PutOfAPresentKeyReplacesTheValueOnly) {
+    int first = 1;
+    int second = 2;
+    StringMap map;
+    map.put("b", &first);
+    map.put("a", nullptr);
+    map.put("c", nullptr);
+    const std::string shapeBefore = shapeOf(map.getRoot());
+    map.put("b", &second);
+    EXPECT_EQ(map.size(), 3);
+    EXPECT_EQ(map.get("b"), &second);
+    EXPECT_EQ(shapeOf(map.getRoot()), shapeBefore);
+}
+
+TEST(MapTest, AbsentKeysReadAsDefaultAndAreNotInserted) {
+    StringMap empty;
+    EXPECT_EQ(empty.get("a"), nullptr);
+    EXPECT_FALSE(empty.containsKey("a"));
+    EXPECT_EQ(empty.size(), 0);
+    EXPECT_EQ(empty.getRoot(), nullptr);
+
+    int value = 0;
+    StringMap map;
+    map.put("a", &value);
+    map.put("c", &value);
+    for (const char* between : {"b", "aa", "", "A", "cc", "d"}) {
+        EXPECT_EQ(map.get(between), nullptr) << between;
+        EXPECT_FALSE(map.containsKey(between)) << between;
+    }
+    EXPECT_TRUE(map.containsKey("a"));
+    EXPECT_TRUE(map.containsKey("c"));
+    EXPECT_EQ(map.size(), 2);
+
+    Map<int, std::string> numbers;
+    numbers.put(1, "one");
+    EXPECT_EQ(numbers.get(2), "");
+    EXPECT_EQ(numbers.size(), 1);
+}
+
+TEST(MapTest, ClearEmptiesTheMapForReuse) {
+    int value = 0;
+    StringMap map;
+    putAll(map, {"d", "b", "f", "a"});
+    map.clear();
+    EXPECT_EQ(map.size(), 0);
+    EXPECT_EQ(map.getRoot(), nullptr);
+    for (const char* key : {"a", "b", "d", "f"}) EXPECT_EQ(map.get(key), nullptr) << key;
+    map.clear();
+    map.put("b", &value);
+    putAll(map, {"a", "c"});
+    EXPECT_EQ(shapeOf(map.getRoot()), "b:0(a:0,c:0)");
+    EXPECT_EQ(map.get("b"), &value);
+    EXPECT_EQ(findMapInvariantViolation(map), "");
+}
+
+TEST(MapTest, CopyHasTheSameShapeAndIndependentNodes) {
+    int shared = 7;
+    StringMap original;
+    putAll(original, {"e", "b", "f", "a", "c", "d"});
+    original.put("d", &shared);
+
+    StringMap copy(original);
+    EXPECT_EQ(shapeOf(copy.getRoot()), shapeOf(original.getRoot()));
+    EXPECT_EQ(copy.size(), original.size());
+    EXPECT_NE(copy.getRoot(), original.getRoot());
+    EXPECT_EQ(copy.get("d"), &shared);  // the same pointer, not a copy of what it points to
+
+    original.put("z", nullptr);
+    original.put("d", nullptr);
+    copy.put("0", nullptr);
+    EXPECT_FALSE(copy.containsKey("z"));
+    EXPECT_EQ(copy.get("d"), &shared);
+    EXPECT_FALSE(original.containsKey("0"));
+    EXPECT_EQ(findMapInvariantViolation(copy), "");
+    EXPECT_EQ(findMapInvariantViolation(original), "");
+
+    const StringMap emptyCopy{StringMap()};
+    EXPECT_EQ(emptyCopy.size(), 0);
+    EXPECT_EQ(emptyCopy.getRoot(), nullptr);
+}
+
+TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {
+    const struct {
+        int keys;
+        int height;
+    } cases[] = {{1, 1}, {2, 2}, {3, 2}, {100, 7}, {1000, 10}};
+    for (const auto& c : cases) {
+        Map<int, int> ascending;
+        Map<int, int> descending;
+        for (int i = 0; i < c.keys; ++i) {
+            ascending.put(i, i);
+            descending.put(c.keys - i, i);
+        }
+        EXPECT_EQ(heightOf(ascending.getRoot()), c.height) << c.keys;
+        EXPECT_EQ(heightOf(descending.getRoot()), c.height) << c.keys;
+        EXPECT_EQ(findMapInvariantViolation(ascending), "");
+        EXPECT_EQ(findMapInvariantViolation(descending), "");
+    }
+}
+
+// Random puts, a std::map kept in step, and the tree checked after each.
+TEST(MapTest, RandomPutsAgreeWithAStandardMap) {
+    for (const int keyRange : {50, 5000}) {
+        std::mt19937 random(20261222u + static_cast<unsigned>(keyRange));
+        std::uniform_int_distribution<int> pick(0, keyRange - 1);
+        Map<std::string, int> map;
+        std::map<std::string, int> model;
+        for (int step = 0; step < 3000; ++step) {
+            const std::string key = std::to_string(pick(random));
+            map.put(key, step);
+            model[key] = step;
+            ASSERT_EQ(findMapInvariantViolation(map), "") << "after put #" << step << " of " << key;
+            ASSERT_EQ(map.size(), static_cast<int>(model.size()));
+        }
+        std::vector<std::string> modelKeys;
+        for (const auto& entry : model) {
+            modelKeys.push_back(entry.first);
+            EXPECT_EQ(map.get(entry.first), entry.second);
+        }
+        EXPECT_EQ(keysInOrder(map), modelKeys);
+        for (int probe = 0; probe < keyRange; ++probe) {
+            const std::string key = std::to_string(probe) + "x";
+            EXPECT_FALSE(map.containsKey(key));
+        }
+    }
+}
+
+TEST(MapInvariantsTest, ReportsTheFirstFaultOfABrokenTree) {
+    // Faults are made by hand in a sound tree and undone before the map
+    // frees its nodes.
+    StringMap sound;
+    putAll(sound, {"b", "a", "c"});
+    EXPECT_EQ(findMapInvariantViolation(sound), "");
+
+    StringNode* root = const_cast<StringNode*>(sound.getRoot());
+    std::swap(root->left->key, root->right->key);
+    EXPECT_EQ(findMapInvariantViolation(sound), "key 1 in order does not sort after the key before it");
+    std::swap(root->left->key, root->right->key);
+
+    root->balance = 1;
+    EXPECT_EQ(findMapInvariantViolation(sound), "key 1 in order has balance 1 but its subtrees differ by 0");
+    root->balance = 0;
+
+    StringNode* right = root->right;
+    root->right = nullptr;
+    EXPECT_EQ(findMapInvariantViolation(sound), "key 1 in order has balance 0 but its subtrees differ by -1");
+    root->left->right = right;
+    root->left->balance = 1;
+    root->balance = -2;
+    EXPECT_EQ(findMapInvariantViolation(sound), "key 2 in order does not sort after the key before it");
+    root->left->right = nullptr;
+    root->left->balance = 0;
+    root->balance = 0;
+    root->right = right;
+
+    right->right = root;  // a cycle must not hang the check
+    EXPECT_EQ(findMapInvariantViolation(sound), "the tree is deeper than its 3 keys");
+    right->right = nullptr;
+    EXPECT_EQ(findMapInvariantViolation(sound), "");
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,147 @@
+#include "collections/vector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/testing/expect_error.h"
+
+namespace orvane {
+namespace {
+
+std::vector<std::string> contentsOf(const Vector<std::string>& v) {
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(v.size()));
+    for (int i = 0; i < v.size(); ++i) items.push_back(v.get(i));
+    return items;
+}
+
+void addAll(Vector<std::string>& v, std::initializer_list<const char*> items) {
+    for (const char* item : items) v.add(item);
+}
+
+TEST(VectorTest, ANewVectorIsEmptyWithAHundredSlots) {
+    Vector<int> v;
+    EXPECT_EQ(v.size(), 0);
+    EXPECT_EQ(v.getCapacity(), 100);
+    EXPECT_ERROR_MESSAGE(v.get(0), "get: index out of range");
+    EXPECT_ERROR_MESSAGE(v[0], "Selection index out of range");
+    EXPECT_ERROR_MESSAGE(v.remove(0), "remove: index out of range");
+    EXPECT_EQ(v.size(), 0);
+}
+
+struct Misuse {
+    const char* what;
+    std::function<void(Vector<std::string>&)> operation;
+    const char* message;
+};
+
+TEST(VectorTest, EveryBadIndexIsReportedAndChangesNothing) {
+    const Misuse cases[] = {
+        {"get(-1)", [](Vector<std::string>& v) { v.get(-1); }, "get: index out of range"},
+        {"get(size)", [](Vector<std::string>& v) { v.get(3); }, "get: index out of range"},
+        {"[-1]", [](Vector<std::string>& v) { v[-1] = "x"; }, "Selection index out of range"},
+        {"[size]", [](Vector<std::string>& v) { v[3] = "x"; }, "Selection index out of range"},
+        {"const [size]",
+         [](Vector<std::string>& v) {
+             const Vector<std::string>& read = v;
+             (void)read[3];
+         },
+         "Selection index out of range"},
+        {"remove(-1)", [](Vector<std::string>& v) { v.remove(-1); }, "remove: index out of range"},
+        {"remove(size)", [](Vector<std::string>& v) { v.remove(3); }, "remove: index out of range"},
+        {"insert(-1)", [](Vector<std::string>& v) { v.insert(-1, "x"); }, "insert: index out of range"},
+        {"insert(size + 1)", [](Vector<std::string>& v) { v.insert(4, "x"); }, "insert: index out of range"},
+    };
+    for (const Misuse& c : cases) {
+        Vector<std::string> v;
+        addAll(v, {"a", "b", "c"});
+        EXPECT_ERROR_MESSAGE(c.operation(v), c.message);
+        EXPECT_EQ(contentsOf(v), (std::vector<std::string>{"a", "b", "c"})) << c.what;
+        EXPECT_EQ(v.getCapacity(), 100) << c.what;
+    }
+}
+
+TEST(VectorTest, InsertRemoveAndAssignKeepTheOrder) {
+    Vector<std::string> v;
+    addAll(v, {"a", "b"});
+    v.insert(0, "x");
+    EXPECT_EQ(contentsOf(v), (std::vector<std::string>{"x", "a", "b"}));
+    v.insert(3, "end");
+    v.insert(2, "mid");
+    EXPECT_EQ(contentsOf(v), (std::vector<std::string>{"x", "a", "mid", "b", "end"}));
+    v.remove(0);
+    v.remove(3);
+    v.remove(1);
+    EXPECT_EQ(contentsOf(v), (std::vector<std::string>{"a", "b"}));
+    v[1] = "changed";
+    EXPECT_EQ(v.get(1), "changed");
+    v.remove(0);
+    v.remove(0);
+    EXPECT_EQ(v.size(), 0);
+    v.add("again");
+    EXPECT_EQ(contentsOf(v), std::vector<std::string>{"again"});
+}
+
+TEST(VectorTest, GrowsByDoublingAndClearStartsOverAtAHundred) {
+    Vector<int> v;
+    for (int i = 0; i < 100; ++i) v.add(i);
+    EXPECT_EQ(v.getCapacity(), 100);
+    v.add(100);
+    EXPECT_EQ(v.getCapacity(), 200);
+    for (int i = 101; i < 201; ++i) v.add(i);
+    EXPECT_EQ(v.getCapacity(), 400);
+    ASSERT_EQ(v.size(), 201);
+    for (int i = 0; i < 201; ++i) ASSERT_EQ(v.get(i), i);
+    for (int i = 0; i < 200; ++i) v.remove(0);
+    EXPECT_EQ(v.getCapacity(), 400);  // removing never shrinks
+    v.clear();
+    EXPECT_EQ(v.size(), 0);
+    EXPECT_EQ(v.getCapacity(), 100);
+    EXPECT_ERROR_MESSAGE(v.get(0), "get: index out of range");
+}
+
+TEST(VectorTest, AFullVectorGrowsBeforeInsertChecksTheIndex) {
+    Vector<int> v;
+    for (int i = 0; i < 100; ++i) v.add(i);
+    EXPECT_ERROR_MESSAGE(v.insert(-1, 7), "insert: index out of range");
+    EXPECT_EQ(v.getCapacity(), 200);
+    ASSERT_EQ(v.size(), 100);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(v.get(i), i);
+    EXPECT_ERROR_MESSAGE(v.insert(101, 7), "insert: index out of range");
+    EXPECT_EQ(v.getCapacity(), 200);
+}
+
+// The slot an item is read from is freed by the growth the insertion
+// triggers, so the vector must hold its own copy first.
+TEST(VectorTest, AddingAnItemOfTheSameFullVectorStaysCorrect) {
+    Vector<std::string> added;
+    Vector<std::string> inserted;
+    Vector<int> numbers;
+    for (int i = 0; i < 100; ++i) {
+        const std::string item = "item number " + std::to_string(i) + " long enough to live on the heap";
+        added.add(item);
+        inserted.add(item);
+        numbers.add(i);
+    }
+    added.add(added[0]);
+    inserted.insert(0, inserted[99]);
+    numbers.add(numbers[0]);
+    ASSERT_EQ(added.size(), 101);
+    EXPECT_EQ(added[100], "item number 0 long enough to live on the heap");
+    EXPECT_EQ(added[0], "item number 0 long enough to live on the heap");
+    ASSERT_EQ(inserted.size(), 101);
+    EXPECT_EQ(inserted[0], "item number 99 long enough to live on the heap");
+    EXPECT_EQ(inserted[1], "item number 0 long enough to live on the heap");
+    EXPECT_EQ(inserted[100], "item number 99 long enough to live on the heap");
+    EXPECT_EQ(numbers[100], 0);
+    EXPECT_EQ(added.getCapacity(), 200);
+    EXPECT_EQ(inserted.getCapacity(), 200);
+}
+
+}  // namespace
+}  // namespace orvane

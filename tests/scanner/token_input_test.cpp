@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scanner/token_scanner.h"
+#include "tests/scanner/one_byte_stream.h"
+#include "tests/scanner/scanner_options.h"
+
+namespace orvane {
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+TEST(TokenInputTest, ADefaultScannerYieldsOnlyTheEnd) {
+    TokenScanner scanner;
+    EXPECT_EQ(scanner.readToken(), "");
+    EXPECT_EQ(scanner.readToken(), "");
+}
+
+TEST(TokenInputTest, AStreamAtItsEndOrNeverOpenedYieldsTheEndAtOnce) {
+    std::istringstream exhausted("abc");
+    std::string word;
+    exhausted >> word;
+    TokenScanner fromExhausted(exhausted);
+    EXPECT_EQ(fromExhausted.readToken(), "");
+
+    std::ifstream missing("no-such-directory/no-such-file.txt");
+    TokenScanner fromMissing(missing);
+    EXPECT_EQ(fromMissing.readToken(), "");
+}
+
+TEST(TokenInputTest, ReadsACallersStreamFromWhereItStands) {
+    std::istringstream stream("skip this");
+    std::string first;
+    stream >> first;
+    TokenScanner scanner(stream);
+    scanner.enableWhitespaceSkipping();
+    EXPECT_EQ(testing::readAllTokens(scanner), Tokens({"this"}));
+}
+
+// The string is copied: changing the caller's text afterwards changes nothing.
+TEST(TokenInputTest, ReadsAPrivateCopyOfAText) {
+    std::string text = "one";
+    TokenScanner scanner(text);
+    text = "two";
+    EXPECT_EQ(scanner.readToken(), "one");
+}
+
+TEST(TokenInputTest, AttachingNewInputDropsPushedBackTokensAndLookAhead) {
+    TokenScanner scanner(std::string("12abc"));
+    scanner.enableNumberScanning();
+    EXPECT_EQ(scanner.readToken(), "12");  // the "a" waits as look-ahead
+    scanner.pushBackToken("12");
+    scanner.attachInput(std::string("x"));
+    EXPECT_EQ(scanner.readToken(), "x");
+    EXPECT_EQ(scanner.readToken(), "");
+
+    std::istringstream stream("y");
+    scanner.pushBackToken("x");
+    scanner.attachInput(stream);
+    EXPECT_EQ(scanner.readToken(), "y");
+    EXPECT_EQ(scanner.readToken(), "");
+}
+
+TEST(TokenInputTest, KeepsOptionsWordCharactersAndOperatorsAcrossNewInput) {
+    TokenScanner scanner(std::string("ignored"));
+    testing::configure(scanner, testing::DEMO | testing::COMMENTS | testing::OPERATORS);
+    scanner.addWordChars("_");
+    const std::string text = " 1.5e3 /* c */ \"s t\" a_b <<= // end";
+    const Tokens expected = {"1.5e3", "\"s t\"", "a_b", "<<="};
+
+    scanner.attachInput(text);
+    EXPECT_EQ(testing::readAllTokens(scanner), expected);
+
+    testing::OneByteStream source(text);
+    scanner.attachInput(source.get());
+    EXPECT_EQ(testing::readAllTokens(scanner), expected);
+
+    scanner.attachInput(text);
+    EXPECT_EQ(testing::readAllTokens(scanner), expected);
+}
+
+// Run under the leak checker: each string stream the scanner made is
+// deleted, and a caller's stream (here on the stack) never is.
+TEST(TokenInputTest, SwitchesBetweenItsOwnStreamsAndACallers) {
+    std::istringstream stream("caller");
+    TokenScanner scanner(std::string("first"));
+    scanner.attachInput(std::string("second"));
+    EXPECT_EQ(scanner.readToken(), "second");
+    scanner.attachInput(stream);
+    EXPECT_EQ(scanner.readToken(), "caller");
+    scanner.attachInput(std::string("third"));
+    EXPECT_EQ(scanner.readToken(), "third");
+    scanner.attachInput(stream);
+    EXPECT_EQ(scanner.readToken(), "");
+}
+
+TEST(TokenInputTest, WordCharactersAreAsciiLettersDigitsAndTheAddedOnes) {
+    TokenScanner scanner;
+    for (int code = 0; code < 256; ++code) {
+        const char ch = static_cast<char>(code);
+        const bool letterOrDigit =
+            (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+        EXPECT_EQ(scanner.isWordChar(ch), letterOrDigit) << code;
+    }
+    scanner.addWordChars("_");
+    scanner.addWordChars("\xE9\xFF");
+    EXPECT_TRUE(scanner.isWordChar('_'));
+    EXPECT_TRUE(scanner.isWordChar('\xE9'));
+    EXPECT_TRUE(scanner.isWordChar('\xFF'));
+    EXPECT_FALSE(scanner.isWordChar('\xC9'));
+    EXPECT_FALSE(scanner.isWordChar('-'));
+    EXPECT_FALSE(scanner.isWordChar('\0'));
+}
+
+}  // namespace
+}  // namespace orvane

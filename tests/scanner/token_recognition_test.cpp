@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scanner/token_scanner.h"
+#include "tests/scanner/one_byte_stream.h"
+#include "tests/scanner/scanner_options.h"
+#include "tests/testing/expect_error.h"
+
+namespace orvane {
+namespace {
+
+using testing::COMMENTS;
+using testing::DEMO;
+using testing::NONE;
+using testing::NUMBERS;
+using testing::OPERATORS;
+using testing::STRINGS;
+using testing::WHITESPACE;
+using Tokens = std::vector<std::string>;
+
+struct TokenCase {
+    unsigned options;
+    std::string input;
+    Tokens expected;
+};
+
+// clang-format off
+const TokenCase kTokenCases[] = {
+    // End of input.
+    {DEMO, "", {}},
+    {DEMO, " \t\n\v\f\r ", {}},
+    {NONE, "", {}},
+
+    // Numbers.
+    {DEMO, "1.5e+3", {"1.5e+3"}},
+    {DEMO, "1E5", {"1E5"}},
+    {DEMO, "1.", {"1."}},
+    {DEMO, "1.2.3", {"1.2", ".", "3"}},
+    {DEMO, "1e", {"1e"}},
+    {DEMO, "1e ", {"1e"}},
+    {DEMO, "12abc", {"12", "abc"}},
+    {DEMO, "-5", {"-", "5"}},
+    {DEMO, "1+2", {"1", "+", "2"}},
+    {DEMO, "007", {"007"}},
+    {DEMO, "1.e5", {"1.e5"}},
+    {DEMO, "2.5E-07", {"2.5E-07"}},
+    {DEMO, "1.5e", {"1.5e"}},
+    {DEMO, "1e5.5", {"1e5", ".", "5"}},
+    {DEMO, "1e5e", {"1e5", "e"}},
+    {DEMO, "1ee", {"1e", "e"}},
+    {DEMO, "1e.", {"1e", "."}},
+    {DEMO, "1e+x", {"1e+", "x"}},
+    {DEMO, "1e-]", {"1e-", "]"}},
+    {DEMO, "1e++", {"1e+", "+"}},
+    {DEMO, "1e+", {"1e+"}},
+    {DEMO, "1e-5-", {"1e-5", "-"}},
+    {DEMO, "1.5.", {"1.5", "."}},
+    {WHITESPACE | STRINGS, "12abc", {"12abc"}},
+    {WHITESPACE | STRINGS, "1.5e+3", {"1", ".", "5e", "+", "3"}},
+
+    // Quoted strings keep their quotes and every character between them.
+    {DEMO, "\"a\\\"b'c\"", {"\"a\\\"b'c\""}},
+    {DEMO, "'a\"b'", {"'a\"b'"}},
+    {DEMO, "'it''s'", {"'it'", "'s'"}},
+    {DEMO, "\"a\\\\\"b", {"\"a\\\\\"", "b"}},
+    {DEMO, "\"line\nbreak\"", {"\"line\nbreak\""}},
+    {DEMO, "\"\"x", {"\"\"", "x"}},
+    {DEMO, "\"  \"", {"\"  \""}},
+    {WHITESPACE | NUMBERS, "\"ab\" 'c'", {"\"", "ab", "\"", "'", "c", "'"}},
+
+    // Words and operator characters.
+    {DEMO, "[1,2]", {"[", "1", ",", "2", "]"}},
+    {DEMO, "{\"k\": [true, 10]}", {"{", "\"k\"", ":", "[", "true", ",", "10", "]", "}"}},
+    {DEMO, "a_b", {"a", "_", "b"}},
+    {NUMBERS | STRINGS, "a b", {"a", " ", "b"}},
+    {NUMBERS | STRINGS, "a\t\r\nb ", {"a", "\t", "\r", "\n", "b", " "}},
+
+    // Comments.
+    {DEMO | COMMENTS, "// note\na", {"a"}},
+    {DEMO | COMMENTS, "/ a", {"/", "a"}},
+    {DEMO | COMMENTS, "/* never closed", {}},
+    {DEMO | COMMENTS, "a/**/b", {"a", "b"}},
+    {DEMO | COMMENTS, "a/*/b", {"a"}},
+    {DEMO | COMMENTS, "a/* x * / **/b", {"a", "b"}},
+    {DEMO | COMMENTS, "a//x\rb", {"a", "b"}},
+    {DEMO | COMMENTS, "a// to the end", {"a"}},
+    {DEMO | COMMENTS, "a/b/", {"a", "/", "b", "/"}},
+    {DEMO | COMMENTS, "// one\n// two\n/* three */ 3", {"3"}},
+    {DEMO | COMMENTS, "\"//\"", {"\"//\""}},
+    {COMMENTS, "a//x\n b", {"a", " ", "b"}},
+    {COMMENTS, "a/*x*/ b", {"a", " ", "b"}},
+    {DEMO, "// note\na", {"/", "/", "note", "a"}},
+
+    // Operators: the longest defined one, else one character.
+    {DEMO | OPERATORS, "<<x", {"<", "<", "x"}},
+    {DEMO | OPERATORS, "<=x", {"<=", "x"}},
+    {DEMO | OPERATORS, "<<=x", {"<<=", "x"}},
+    {DEMO | OPERATORS, "<<<=", {"<", "<<="}},
+    {DEMO | OPERATORS, "<=", {"<="}},
+    {DEMO | OPERATORS, "<<", {"<", "<"}},
+    {DEMO | OPERATORS, "<", {"<"}},
+    {DEMO | OPERATORS, "< =", {"<", "="}},
+    {DEMO | OPERATORS, "<=<=", {"<=", "<="}},
+    {DEMO | OPERATORS, "<<=1", {"<<=", "1"}},
+    {OPERATORS, "<< =", {"<", "<", " ", "="}},
+    {DEMO, "<=x", {"<", "=", "x"}},
+    {DEMO, "<<=", {"<", "<", "="}},
+
+    // Bytes 128-255 and NUL are in no class: each is a token of its own.
+    {DEMO, "a\xE9" "b", {"a", "\xE9", "b"}},
+    {DEMO, "\xFF", {"\xFF"}},
+    {DEMO, "\xA0" "1\x85", {"\xA0", "1", "\x85"}},
+    {DEMO, std::string("a\0b", 3), {"a", std::string(1, '\0'), "b"}},
+    {DEMO, "\"\xFF\xE9\"", {"\"\xFF\xE9\""}},
+    {DEMO | OPERATORS, "<\xFF", {"<", "\xFF"}},
+};
+// clang-format on
+
+std::string describe(const TokenCase& c) {
+    return "options " + std::to_string(c.options) + ", input \"" + c.input + "\"";
+}
+
+TEST(TokenRecognitionTest, ReadsTheTokensOfATextInput) {
+    for (const TokenCase& c : kTokenCases) {
+        TokenScanner scanner(c.input);
+        testing::configure(scanner, c.options);
+        EXPECT_EQ(testing::readAllTokens(scanner), c.expected) << describe(c);
+        EXPECT_EQ(scanner.readToken(), "") << describe(c);
+        EXPECT_EQ(scanner.readToken(), "") << describe(c);
+    }
+}
+
+// Every character comes from a fresh buffer refill, so look-ahead has to be
+// kept by the scanner, not by the stream.
+TEST(TokenRecognitionTest, ReadsTheSameTokensFromAStreamThatHoldsOneByteAtATime) {
+    for (const TokenCase& c : kTokenCases) {
+        testing::OneByteStream source(c.input);
+        TokenScanner scanner(source.get());
+        testing::configure(scanner, c.options);
+        EXPECT_EQ(testing::readAllTokens(scanner), c.expected) << describe(c);
+        EXPECT_EQ(scanner.readToken(), "") << describe(c);
+        EXPECT_EQ(source.refills(), static_cast<int>(c.input.size())) << describe(c);
+    }
+}
+
+// With whitespace as tokens, the tokens put together give back the input:
+// no character is read twice or lost, whichever way a number ends.
+TEST(TokenRecognitionTest, LosesAndRepeatsNoCharacter) {
+    const std::string input =
+        "1e+x 1e-] 1e+ 1e++ 1e 1ee 1e. 1E5 1.5e+3 1.2.3 12abc 1. 1.e 1.5e-07x 1e5.5 007 9,"
+        "\"q\\\"\" <<= <<x <= \xFF\xE9 1e";
+    const unsigned optionSets[] = {NUMBERS | STRINGS, NUMBERS | STRINGS | OPERATORS, NUMBERS, NONE};
+    for (const unsigned options : optionSets) {
+        testing::OneByteStream source(input);
+        TokenScanner scanner(source.get());
+        testing::configure(scanner, options);
+        std::string joined;
+        for (const std::string& token : testing::readAllTokens(scanner)) joined += token;
+        EXPECT_EQ(joined, input) << "options " << options;
+    }
+}
+
+TEST(TokenRecognitionTest, UnterminatedStringIsAnErrorAndConsumesTheRest) {
+    struct Case {
+        std::string input;
+        Tokens before;
+    };
+    const Case cases[] = {
+        {"\"abc", {}}, {"x 'abc", {"x"}}, {"\"abc\\\"", {}}, {"'", {}}, {"1 \"it's", {"1"}},
+    };
+    for (const Case& c : cases) {
+        TokenScanner scanner(c.input);
+        testing::configure(scanner, DEMO);
+        for (const std::string& token : c.before) EXPECT_EQ(scanner.readToken(), token) << c.input;
+        EXPECT_ERROR_MESSAGE(scanner.readToken(), "TokenScanner found unterminated string");
+        EXPECT_EQ(scanner.readToken(), "") << c.input;
+        EXPECT_EQ(scanner.readToken(), "") << c.input;
+    }
+}
+
+TEST(TokenRecognitionTest, PushedBackTokensComeBackLastInFirstOut) {
+    TokenScanner scanner(std::string("a b"));
+    scanner.enableWhitespaceSkipping();
+    EXPECT_EQ(scanner.readToken(), "a");
+    scanner.pushBackToken("x");
+    scanner.pushBackToken("y");
+    EXPECT_EQ(scanner.readToken(), "y");
+    EXPECT_EQ(scanner.readToken(), "x");
+    EXPECT_EQ(scanner.readToken(), "b");
+    EXPECT_EQ(scanner.readToken(), "");
+}
+
+TEST(TokenRecognitionTest, PushedBackTokensAreReturnedUnchangedWhateverTheOptions) {
+    TokenScanner scanner(std::string("12abc"));
+    testing::configure(scanner, DEMO | COMMENTS);
+    EXPECT_EQ(scanner.readToken(), "12");  // the "a" waits as look-ahead
+    const Tokens given = {"", " two words ", "// not a comment", "\"open", "12abc"};
+    for (const std::string& token : given) scanner.pushBackToken(token);
+    for (auto it = given.rbegin(); it != given.rend(); ++it) EXPECT_EQ(scanner.readToken(), *it);
+    EXPECT_EQ(scanner.readToken(), "abc");
+    EXPECT_EQ(scanner.readToken(), "");
+    scanner.pushBackToken("after the end");
+    EXPECT_EQ(scanner.readToken(), "after the end");
+    EXPECT_EQ(scanner.readToken(), "");
+}
+
+TEST(TokenRecognitionTest, AnOptionSwitchedOnTakesEffectWithTheNextToken) {
+    TokenScanner scanner(std::string(" a 12 \"b c\""));
+    EXPECT_EQ(scanner.readToken(), " ");
+    EXPECT_EQ(scanner.readToken(), "a");
+    scanner.enableWhitespaceSkipping();
+    EXPECT_EQ(scanner.readToken(), "12");
+    scanner.enableStringScanning();
+    EXPECT_EQ(scanner.readToken(), "\"b c\"");
+}
+
+TEST(TokenRecognitionTest, OperatorsMatchInAnyCaseAndKeepTheirInputLetters) {
+    TokenScanner scanner(std::string("#iF x #ENDIF #end #If"));
+    scanner.enableWhitespaceSkipping();
+    scanner.defineOperator("#IF");
+    scanner.defineOperator("#endif");
+    EXPECT_EQ(testing::readAllTokens(scanner), Tokens({"#iF", "x", "#ENDIF", "#", "end", "#If"}));
+}
+
+TEST(TokenRecognitionTest, ExtraWordCharactersJoinWords) {
+    TokenScanner scanner(std::string("a_b-c \xE9t\xE9 $x"));
+    scanner.enableWhitespaceSkipping();
+    scanner.addWordChars("_");
+    scanner.addWordChars("\xE9");
+    EXPECT_EQ(testing::readAllTokens(scanner), Tokens({"a_b", "-", "c", "\xE9t\xE9", "$", "x"}));
+}
+
+}  // namespace
+}  // namespace orvane
