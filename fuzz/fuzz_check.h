@@ -9,8 +9,11 @@
 
 namespace orvane {
 
-inline void fuzzCheck(bool holds, const std::string& what) {
+// `describe` is only called on failure, so a check in a loop costs nothing.
+template <typename Describe>
+void fuzzCheck(bool holds, Describe describe) {
     if (holds) return;
+    const std::string what = describe();
     std::cerr << "fuzz property failed: " << what << std::endl;
     std::abort();
 }

@@ -58,8 +58,9 @@ Verdict byStringToInteger(const std::string& text) {
         verdict.value = orvane::stringToInteger(text);
         verdict.legal = true;
     } catch (const orvane::ErrorException& e) {
-        orvane::fuzzCheck(e.getMessage() == "stringToInteger: Illegal integer format (" + text + ")",
-                          "message for " + orvane::visible(text) + ": " + orvane::visible(e.getMessage()));
+        orvane::fuzzCheck(e.getMessage() == "stringToInteger: Illegal integer format (" + text + ")", [&] {
+            return "message for " + orvane::visible(text) + ": " + orvane::visible(e.getMessage());
+        });
     }
     return verdict;
 }
@@ -75,9 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Verdict got = byStringToInteger(text);
     const Verdict reference = byStrtoll(text);
-    orvane::fuzzCheck(same(reference, byStream(text)), "the references disagree on " + orvane::visible(text));
-    orvane::fuzzCheck(same(got, reference), "stringToInteger differs from strtoll on " +
-                                                orvane::visible(text) + ": " +
-                                                (got.legal ? std::to_string(got.value) : "rejected"));
+    orvane::fuzzCheck(same(reference, byStream(text)),
+                      [&] { return "the references disagree on " + orvane::visible(text); });
+    orvane::fuzzCheck(same(got, reference), [&] {
+        return "stringToInteger differs from strtoll on " + orvane::visible(text) + ": " +
+               (got.legal ? std::to_string(got.value) : "rejected");
+    });
     return 0;
 }
