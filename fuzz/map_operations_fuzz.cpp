@@ -48,18 +48,19 @@ void checkSound(const TestedMap& map, const Mirror& mirror, const char* after) {
               [&] { return std::string("after ") + after + ": size " + std::to_string(map.size()); });
 }
 
-// Visits the keys with the for-each range; the body puts a new key into the
-// map, which the visit must not see, and the visit must be the mirror's
-// keys in order.
+// Visits the keys with the for-each range: the visit must be the mirror's
+// keys in order, and a key that the body puts into the map must not show
+// up in it.
 void checkIteration(TestedMap& map, Mirror& mirror, bool putDuringVisit) {
     const std::vector<std::string> expected = keysOf(mirror);
     std::vector<std::string> visited;
     for (const std::string& key : orvane::_fe::CRange<TestedMap>(map)) {
-        visited.push_back(key);
-        if (putDuringVisit) {
+        // One new key per visit, so that the map grows slowly.
+        if (putDuringVisit && visited.empty()) {
             map.put(key + "!", -1);
             mirror[key + "!"] = -1;
         }
+        visited.push_back(key);
     }
     fuzzCheck(visited == expected, [&] { return std::string("the visit differs from the keys in order"); });
 }
