@@ -31,7 +31,7 @@ std::string keyFrom(std::uint8_t bits) {
     static const char alphabet[] = {'a', 'B', '~', '\x80'};
     const unsigned length = bits & 3U;
     std::string key;
-    for (unsigned i = 0; i < length; ++i) key += alphabet[(bits >> (2 + 2 * i)) & 3U];
+    for (unsigned i = 0; i < length; ++i) key += alphabet[(static_cast<unsigned>(bits) >> (2 + 2 * i)) & 3U];
     return key;
 }
 

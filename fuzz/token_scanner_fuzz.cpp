@@ -44,8 +44,13 @@ struct Options {
 };
 
 Options readOptions(std::uint8_t byte) {
-    return Options{(byte & 1) != 0,  (byte & 2) != 0,  (byte & 4) != 0,  (byte & 8) != 0,
-                   (byte >> 4) & 3U, (byte & 64) != 0, (byte & 128) != 0};
+    return Options{(byte & 1) != 0,
+                   (byte & 2) != 0,
+                   (byte & 4) != 0,
+                   (byte & 8) != 0,
+                   static_cast<std::size_t>((byte >> 4) & 3),
+                   (byte & 64) != 0,
+                   (byte & 128) != 0};
 }
 
 void configure(orvane::TokenScanner& scanner, const Options& options) {
@@ -110,7 +115,7 @@ void checkTokensGiveBackText(const Options& options, const std::string& text, co
 // Exercises the push-back and the queries between two tokens; none of
 // them may change what the next token is.
 void probe(orvane::TokenScanner& scanner, std::uint8_t steering, std::size_t count) {
-    switch ((steering >> (count % 4 * 2)) & 3U) {
+    switch ((static_cast<unsigned>(steering) >> (count % 4 * 2)) & 3U) {
         case 1: {
             const bool more = scanner.moreTokensAvailable();
             const std::string next = scanner.readToken();

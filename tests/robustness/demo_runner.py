@@ -31,17 +31,17 @@ def output_body(stdout):
     return None
 
 
-def run_demo(demo, prepare, timeout):
+def run_demo(demo, prepare, timeout, prefix=()):
     """Makes a temporary directory, lets prepare(directory) lay out the data
-    file in it, runs the demo there with no standard input, and returns its
-    standard output before the closing lines. Raises RunFailure when the run
-    did not end as it must."""
+    file in it, runs the demo there (after the `prefix` command words) with
+    no standard input, and returns its standard output before the closing
+    lines. Raises RunFailure when the run did not end as it must."""
     with tempfile.TemporaryDirectory(prefix="json-demo-") as directory:
         prepare(directory)
         output_path = os.path.join(directory, "stdout")
         with open(output_path, "wb") as output:
             try:
-                run = subprocess.run([demo], cwd=directory, stdin=subprocess.DEVNULL, stdout=output,
+                run = subprocess.run(list(prefix) + [demo], cwd=directory, stdin=subprocess.DEVNULL, stdout=output,
                                      stderr=subprocess.PIPE, timeout=timeout)
             except subprocess.TimeoutExpired:
                 raise RunFailure("no end after %d s" % timeout)

@@ -2,10 +2,11 @@
 normally (exit status 0, nothing on standard error, the closing line last),
 and where its output can be worked out by hand it is checked exactly.
 
-usage: hostile_files.py DEMO CASE [--sanitized]"""
+usage: hostile_files.py DEMO CASE"""
 
 import concurrent.futures
 import os
+import shutil
 import sys
 
 import demo_runner
@@ -16,33 +17,42 @@ COMMAS = b"Oops!  Commas need to separate elements in a JSON array.\n"
 ENTRY_COMMAS = b"Oops!  JSON dictionary entries should be comma-delimited.\n"
 COLON = b"Keys and values should be colon-separated.\n"
 UNTERMINATED = b"TokenScanner found unterminated string\n"
+NESTED_TOO_DEEPLY = b"JSON elements are nested too deeply.\n"
+
+NESTING_BOUND = 1000  # kMaxJSONNestingDepth in app/json_parser.h
 
 MILLION = 1000000
 TIMEOUT = 240
 
 
-def nested_unclosed(demo, sanitized):
-    # The innermost value is missing: the innermost dictionary meets the
-    # end where a comma is due, and that one error ends the whole value.
+def nested_unclosed(demo):
+    # The parser opens at most NESTING_BOUND arrays and dictionaries inside
+    # each other, and takes the "{" that would open one more with its error.
+    # So each run of the bound plus one levels gives the nesting message,
+    # then the "a" of the group whose "{" failed prints, and its ":" starts
+    # no element. A million is 999 such runs and one group more; in that
+    # last dictionary the end comes where a comma is due.
     body = run_demo(demo, write_data(b'{"a":' * MILLION), TIMEOUT)
-    expect_body(body, ENTRY_COMMAS)
+    runs, rest = divmod(MILLION, NESTING_BOUND + 1)
+    assert rest == 1
+    expect_body(body, (NESTED_TOO_DEEPLY + b'"a"\n' + NOT_RECOGNIZED) * runs + ENTRY_COMMAS)
 
 
-def nested_closed(demo, sanitized):
-    # Printed back exactly as written, on one line.
-    text = b'{"a":' * MILLION + b"1" + b"}" * MILLION
+def nested_closed(demo):
+    # As deep as the parser goes: printed back exactly, on one line.
+    text = b'{"a":' * NESTING_BOUND + b"1" + b"}" * NESTING_BOUND
     body = run_demo(demo, write_data(text), TIMEOUT)
     expect_body(body, text + b"\n")
 
 
-def big_string(demo, sanitized):
+def big_string(demo):
     size = 100 * 1000 * 1000
     text = b'"' + b"0123456789" * (size // 10) + b'"'
     body = run_demo(demo, write_data(text), TIMEOUT)
     expect_body(body, text + b"\n")
 
 
-def nul_and_invalid_utf8(demo, sanitized):
+def nul_and_invalid_utf8(demo):
     # Bytes are bytes: NUL and invalid UTF-8 pass through strings unchanged;
     # outside a string each such byte is a one-character token that starts
     # no element.
@@ -59,7 +69,7 @@ def nul_and_invalid_utf8(demo, sanitized):
     expect_body(body, b"".join(output for _, output in lines))
 
 
-def line_ends(demo, sanitized):
+def line_ends(demo):
     # CR and LF both only separate tokens; inside a string they stay as
     # they were.
     text = b'[1,\r\n2]\r\n"a\r\nb"\rtrue\r{"k":\r"v"}\r\n"x\ry"\r\r\n\r'
@@ -67,22 +77,28 @@ def line_ends(demo, sanitized):
     expect_body(body, b'[1,2]\n"a\r\nb"\ntrue\n{"k":"v"}\n"x\ry"\n')
 
 
-def directory(demo, sanitized):
+def directory(demo):
     # Opening a directory may succeed, but reading it fails at once.
     body = run_demo(demo, lambda d: os.mkdir(os.path.join(d, demo_runner.DATA_FILE)), TIMEOUT)
     expect_body(body, b"")
 
 
-def unreadable(demo, sanitized):
+def unreadable(demo):
+    # Root reads any file whatever its permissions; without the two
+    # capabilities that let it, it is refused like anybody else.
+    prefix = ()
     if hasattr(os, "geteuid") and os.geteuid() == 0:
-        print("skipped: running as root, which may read a file without read permission")
-        sys.exit(demo_runner.SKIPPED)
+        setpriv = shutil.which("setpriv")
+        if setpriv is None:
+            print("skipped: running as root, and without setpriv nothing takes away root's right to read")
+            sys.exit(demo_runner.SKIPPED)
+        prefix = (setpriv, "--bounding-set=-dac_override,-dac_read_search")
 
     def prepare(d):
         write_data(b"[1]")(d)
         os.chmod(os.path.join(d, demo_runner.DATA_FILE), 0)
 
-    body = run_demo(demo, prepare, TIMEOUT)
+    body = run_demo(demo, prepare, TIMEOUT, prefix)
     expect_body(body, b"")
 
 
@@ -101,7 +117,7 @@ def expected_for_byte(byte):
     return NOT_RECOGNIZED
 
 
-def every_byte(demo, sanitized):
+def every_byte(demo):
     def check(byte):
         try:
             body = run_demo(demo, write_data(bytes([byte])), TIMEOUT)
@@ -122,9 +138,8 @@ CASES = {f.__name__: f for f in (nested_unclosed, nested_closed, big_string, nul
 
 def main():
     demo, case = sys.argv[1], sys.argv[2]
-    sanitized = "--sanitized" in sys.argv[3:]
     try:
-        CASES[case](demo, sanitized)
+        CASES[case](demo)
     except RunFailure as failure:
         print("FAILED %s: %s" % (case, failure))
         return 1
