@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/console_platform.h"
 #include "support/error.h"
 
 namespace orvane {
@@ -14,7 +15,9 @@ int runMain() {
     } catch (ErrorException& caught) {
         const std::string text = "Error: " + caught.getMessage();
         std::cerr << text << std::endl;
-        // The "Error!" box goes through the console layer once it exists.
+        // MB_OK | MB_ICONERROR | MB_TOPMOST, no owner window.
+        const std::uint32_t errorBoxStyle = 0x40010;
+        consolePlatform().messageBox(WindowHandle{}, text.c_str(), "Error!", errorBoxStyle);
         return 1;
     }
 }

@@ -1,0 +1,198 @@
+#include "platform/posix/terminal_session.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/posix/standard_stream_buffers.h"
+
+namespace orvane {
+
+namespace {
+
+int console = -1;
+bool inputIsTerminal = false;
+int columnsAtStart = 0;
+int rowsAtStart = 0;
+
+// What has been changed, so that restoring does just that, once. Written by
+// the main thread, read and cleared by the signal handler too.
+volatile std::sig_atomic_t coloursChanged = 0;
+volatile std::sig_atomic_t sizeRequested = 0;
+volatile std::sig_atomic_t titlePushed = 0;
+volatile std::sig_atomic_t inputModesChanged = 0;
+
+struct termios userInputModes;
+// Made ready before any change, so that the signal handler only writes it.
+char sizeRestore[32] = "";
+std::size_t sizeRestoreLength = 0;
+// The colours text gets now, as an escape sequence ("" for the terminal's).
+std::string currentColours;
+
+bool isForegroundTerminal(int descriptor) {
+    return ::isatty(descriptor) == 1 && ::tcgetpgrp(descriptor) == ::getpgrp();
+}
+
+bool isOpen(int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF; }
+
+// Writes a text without its terminating NUL.
+void writeLiteral(const char* text) { writeToConsole(text, std::strlen(text)); }
+
+// The ANSI colour number of a console colour's three bits (console bits are
+// blue, green, red; ANSI's are red, green, blue).
+int ansiColour(unsigned bits) {
+    return ((bits & 4) != 0 ? 1 : 0) | ((bits & 2) != 0 ? 2 : 0) | ((bits & 1) != 0 ? 4 : 0);
+}
+
+std::string coloursSequence(std::uint16_t attribute) {
+    const unsigned foreground = attribute & 0xFu;
+    const unsigned background = (attribute >> 4) & 0xFu;
+    const int foregroundCode = ((foreground & 8) != 0 ? 90 : 30) + ansiColour(foreground);
+    const int backgroundCode = ((background & 8) != 0 ? 100 : 40) + ansiColour(background);
+    return "\033[" + std::to_string(foregroundCode) + ";" + std::to_string(backgroundCode) + "m";
+}
+
+}  // namespace
+
+void openTerminalSession() {
+    // A placeholder opened read-only: writing to it fails as writing to a
+    // closed descriptor does, and reading gives the end of input.
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (!isOpen(descriptor)) {
+            const int placeholder = ::open("/dev/null", O_RDONLY);
+            if (placeholder != descriptor && placeholder >= 0) ::close(placeholder);
+        }
+    }
+    if (isForegroundTerminal(STDOUT_FILENO)) {
+        console = STDOUT_FILENO;
+    } else if (isForegroundTerminal(STDERR_FILENO)) {
+        console = STDERR_FILENO;
+    } else {
+        console = -1;
+    }
+    inputIsTerminal = isForegroundTerminal(STDIN_FILENO);
+
+    struct winsize size;
+    if (console >= 0 && ::ioctl(console, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columnsAtStart = size.ws_col;
+        rowsAtStart = size.ws_row;
+        const int length =
+            std::snprintf(sizeRestore, sizeof sizeRestore, "\033[8;%d;%dt", rowsAtStart, columnsAtStart);
+        sizeRestoreLength = length > 0 ? static_cast<std::size_t>(length) : 0;
+    }
+}
+
+int consoleDescriptor() { return console; }
+
+bool consoleInputAvailable() { return console >= 0 && inputIsTerminal; }
+
+int initialColumns() { return columnsAtStart; }
+
+int initialRows() { return rowsAtStart; }
+
+void writeToConsole(const char* text, std::size_t length) {
+    if (console < 0) return;
+    pushStandardOutput();
+    while (length > 0) {
+        const ssize_t written = ::write(console, text, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void setConsoleColours(std::uint16_t attribute) {
+    if (console < 0) return;
+    currentColours = coloursSequence(attribute);
+    coloursChanged = 1;
+    writeToConsole(currentColours.data(), currentColours.size());
+}
+
+void paintFromCursor(std::uint16_t attribute) {
+    if (console < 0) return;
+    coloursChanged = 1;
+    // Erasing fills with the current background colour.
+    const std::string paint =
+        coloursSequence(attribute) + "\033[J" + (currentColours.empty() ? "\033[0m" : currentColours);
+    writeToConsole(paint.data(), paint.size());
+}
+
+void requestWindowSize(int columns, int rows) {
+    if (console < 0) return;
+    sizeRequested = 1;
+    const std::string request = "\033[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+    writeToConsole(request.data(), request.size());
+}
+
+void setWindowTitle(const char* title) {
+    if (console < 0) return;
+    if (titlePushed == 0) {
+        writeLiteral("\033[22;0t");
+        titlePushed = 1;
+    }
+    std::string sequence = "\033]2;";
+    for (const char* c = title; *c != '\0'; ++c) {
+        // A control character would end or break the sequence.
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        sequence += byte < 0x20 || byte == 0x7F ? '?' : *c;
+    }
+    sequence += '\a';
+    writeToConsole(sequence.data(), sequence.size());
+}
+
+bool setInputModes(std::uint32_t mode) {
+    if (!inputIsTerminal) {
+        errno = ENOTTY;
+        return false;
+    }
+    struct termios modes;
+    if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+    if (inputModesChanged == 0) userInputModes = modes;
+
+    if ((mode & 1) != 0) {
+        // Processed: Ctrl+C interrupts, Ctrl+\ breaks, Enter ends a line.
+        modes.c_lflag |= ISIG;
+        modes.c_cc[VINTR] = 0x03;
+        modes.c_cc[VQUIT] = 0x1C;
+        modes.c_iflag |= ICRNL;
+        modes.c_iflag &= ~static_cast<tcflag_t>(IGNCR | INLCR);
+    }
+    if ((mode & 2) != 0) modes.c_lflag |= ICANON;
+    if ((mode & 4) != 0) modes.c_lflag |= ECHO | ECHOE | ECHOK;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0) return false;
+    inputModesChanged = 1;
+    return true;
+}
+
+void restoreAppearance() {
+    if (coloursChanged != 0) {
+        coloursChanged = 0;
+        // The colours off, and the painted rest of the screen cleared in the
+        // terminal's own.
+        writeLiteral("\033[0m\033[J");
+    }
+    if (sizeRequested != 0) {
+        sizeRequested = 0;
+        writeToConsole(sizeRestore, sizeRestoreLength);
+    }
+    if (titlePushed != 0) {
+        titlePushed = 0;
+        writeLiteral("\033[23;0t");
+    }
+}
+
+void restoreInputModes() {
+    if (inputModesChanged == 0) return;
+    inputModesChanged = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &userInputModes);
+}
+
+}  // namespace orvane

@@ -1,0 +1,61 @@
+// The terminal that serves as the program's console, and what has been
+// changed on it, so that it can be left as the user had it.
+//
+// The console is the terminal that standard output shows, or failing that
+// the one standard error shows, provided the program runs in that terminal's
+// foreground. Escape sequences go only to that descriptor, so a redirected
+// stream never gets one. Input is read from the console only when standard
+// input is that same kind of terminal; otherwise nothing waits for a person.
+//
+// The restoring functions are async-signal-safe: the control signals' handler
+// runs them.
+#ifndef ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
+#define ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane {
+
+// Finds the console and notes the terminal's size and input modes. Gives
+// descriptors 0 to 2, if any is closed, a placeholder that fails as a closed
+// one does, so that no file opened later takes a standard stream's place.
+void openTerminalSession();
+
+// The console's descriptor, or -1 when the program has no terminal.
+int consoleDescriptor();
+// Whether a person at the console can answer: standard input is a terminal
+// and there is a console to show the question.
+bool consoleInputAvailable();
+// The terminal's size when the session opened; 0 when unknown.
+int initialColumns();
+int initialRows();
+
+// Writes to the console, after whatever standard output still holds (so
+// that the two arrive in order); nothing without a console.
+// Async-signal-safe.
+void writeToConsole(const char* text, std::size_t length);
+
+// Colours as a console attribute: foreground bits 0-3, background 4-7
+// (blue, green, red, intensity).
+void setConsoleColours(std::uint16_t attribute);
+// Paints from the cursor to the end of the screen in `attribute`, and then
+// goes back to the colours of setConsoleColours (or the terminal's own).
+void paintFromCursor(std::uint16_t attribute);
+// Asks the terminal for a text area of that size; a terminal may ignore it.
+void requestWindowSize(int columns, int rows);
+// Sets the window title, keeping the user's on the terminal's title stack.
+void setWindowTitle(const char* title);
+// Switches standard input to the console input mode (Win32 mode bits:
+// 1 processed, 2 line, 4 echo). False when standard input is not a
+// terminal of the foreground.
+bool setInputModes(std::uint32_t mode);
+
+// Colours reset, the user's title back, the size asked for again.
+void restoreAppearance();
+// The input modes as they were.
+void restoreInputModes();
+
+}  // namespace orvane
+
+#endif

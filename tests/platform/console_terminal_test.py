@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the console on a POSIX terminal.
+
+Runs the stand-in program (linked with the real process entry) on a
+pseudo-terminal of its own, or with no terminal at all, and checks what
+reaches the terminal, the files and the exit status. Needs no terminal and
+no input of its own.
+
+    console_terminal_test.py SCENARIO PROGRAM
+"""
+
+import fcntl
+import os
+import resource
+import select
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+PROGRAM = sys.argv[2]
+NAME = os.path.basename(PROGRAM).encode()
+
+PROMPT_TITLE = b"\x1b]2;Press [Enter] to exit\x07"
+# What set-up sends before the program prints: the colours painted from the
+# cursor on, the text colours, the 80 by 25 window, the user's title kept
+# on the title stack, the default title, then the 80 by 21 working window.
+SET_UP = (b"\x1b[30;107m\x1b[J\x1b[0m" b"\x1b[30;107m" b"\x1b[8;25;80t"
+          b"\x1b[22;0t\x1b]2;Orvane console\x07" b"\x1b[8;21;80t")
+# What the closing sends: colours off and the painted rest cleared, the
+# user's size (100 by 30) asked for again, the user's title back.
+RESTORE = b"\x1b[0m\x1b[J\x1b[8;30;100t\x1b[23;0t"
+THREE_LINES = b"line 1\nline 2\nline 3\n"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def stub_environment(mode):
+    env = dict(os.environ)
+    env.pop("ORVANE_STUB", None)
+    if mode:
+        env["ORVANE_STUB"] = mode
+    return env
+
+
+class TerminalRun:
+    """The program on a pseudo-terminal that is its controlling terminal."""
+
+    def __init__(self, mode=None, stdin="terminal", stdout="terminal"):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+        # The user's own modes: not line mode, no echo, so that the program's
+        # changes show, and output not flushed by Ctrl+C, so that the test
+        # sees every byte written after it.
+        modes = termios.tcgetattr(self.slave)
+        modes[3] &= ~(termios.ICANON | termios.ECHO | termios.ECHOCTL)
+        modes[3] |= termios.ISIG | termios.NOFLSH
+        modes[6][termios.VMIN] = 1
+        modes[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+        self.modes_before = termios.tcgetattr(self.slave)
+        self.output = b""
+        slave = self.slave
+
+        def become_session_leader_on_the_terminal():
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        self.process = subprocess.Popen(
+            [PROGRAM],
+            stdin=slave if stdin == "terminal" else subprocess.DEVNULL,
+            stdout=slave if stdout == "terminal" else stdout,
+            stderr=slave,
+            start_new_session=True,
+            pass_fds=(slave,),
+            preexec_fn=become_session_leader_on_the_terminal,
+            env=stub_environment(mode),
+        )
+
+    def read_some(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if ready:
+            try:
+                self.output += os.read(self.master, 65536)
+            except OSError:
+                pass
+
+    def read_until(self, text, timeout=20):
+        deadline = time.monotonic() + timeout
+        while text not in self.output:
+            check(time.monotonic() < deadline, "never saw %r; got %r" % (text, self.output[-300:]))
+            check(self.process.poll() is None or self.pending(), "ended before %r: %r" % (text, self.output))
+            self.read_some(0.05)
+        return self.output
+
+    def pending(self):
+        return bool(select.select([self.master], [], [], 0)[0])
+
+    def send(self, keys):
+        os.write(self.master, keys)
+
+    def expect_waiting(self):
+        """The program is still there after a while: it waits for a person."""
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            self.read_some(0.05)
+        check(self.process.poll() is None, "did not wait; exit status %r" % self.process.returncode)
+
+    def wait(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while self.process.poll() is None:
+            check(time.monotonic() < deadline, "still running; got %r" % self.output[-300:])
+            self.read_some(0.05)
+        while self.pending():
+            self.read_some(0)
+        return self.process.returncode
+
+    def expect_modes_as_before(self):
+        check(termios.tcgetattr(self.slave) == self.modes_before, "terminal modes not restored")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def after(output, marker):
+    check(marker in output, "no %r in %r" % (marker, output))
+    return output[output.rindex(marker) + len(marker):]
+
+
+def on_terminal(output):
+    """Program text as the terminal shows it: line feeds become CR LF."""
+    return output.replace(b"\n", b"\r\n")
+
+
+def without_echoed_controls(output):
+    return output.replace(b"\x03", b"").replace(b"\x1c", b"")
+
+
+# --- scenarios
+
+
+def prompt_then_enter():
+    run = TerminalRun()
+    try:
+        run.read_until(PROMPT_TITLE)
+        run.expect_waiting()
+        run.send(b"\r")
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        # Enter is echoed (line mode), then the one final line feed.
+        expected = SET_UP + on_terminal(THREE_LINES) + PROMPT_TITLE + b"\r\n" + b"\r\n" + RESTORE
+        check(run.output == expected, "terminal got %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def rest_of_the_line_dropped():
+    # What else was typed on the line that ended the wait does not stay for
+    # the shell to read.
+    run = TerminalRun()
+    try:
+        run.read_until(PROMPT_TITLE)
+        run.send(b"rm -rf x\r")
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        os.set_blocking(run.slave, False)
+        try:
+            left = os.read(run.slave, 100)
+        except BlockingIOError:
+            left = b""
+        check(left == b"", "input left: %r" % left)
+    finally:
+        run.close()
+
+
+def input_at_its_end():
+    # Standard input not a terminal: nothing waits.
+    run = TerminalRun(stdin="none")
+    try:
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        check(after(run.output, PROMPT_TITLE) == b"\r\n" + RESTORE, "tail %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+    # The terminal's end of input (Ctrl+D) during the prompt ends the wait.
+    run = TerminalRun()
+    try:
+        run.read_until(PROMPT_TITLE)
+        run.send(b"\x04")
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        check(after(run.output, PROMPT_TITLE) == b"\r\n" + RESTORE, "tail %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def ended_during_output(end_it, signal_number):
+    run = TerminalRun(mode="endless")
+    try:
+        run.read_until(b"started")
+        run.read_until(b"tick\r\ntick\r\n")
+        end_it(run)
+        check(run.wait() == -signal_number, "exit status %r" % run.process.returncode)
+        output = without_echoed_controls(run.output)
+        check(PROMPT_TITLE not in output, "the prompt was shown")
+        # The last line, then the one line feed of the closing.
+        check(output.endswith(b"tick\r\n" + b"\r\n" + RESTORE), "tail %r" % output[-200:])
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def interrupt_during_output():
+    ended_during_output(lambda run: run.send(b"\x03"), signal.SIGINT)
+
+
+def signals_during_output():
+    ended_during_output(lambda run: run.send(b"\x1c"), signal.SIGQUIT)
+    ended_during_output(lambda run: run.process.send_signal(signal.SIGHUP), signal.SIGHUP)
+    ended_during_output(lambda run: run.process.send_signal(signal.SIGTERM), signal.SIGTERM)
+
+
+def interrupt_during_prompt():
+    run = TerminalRun()
+    try:
+        run.read_until(PROMPT_TITLE)
+        run.send(b"\x03")
+        check(run.wait() == -signal.SIGINT, "exit status %r" % run.process.returncode)
+        tail = without_echoed_controls(after(run.output, PROMPT_TITLE))
+        check(tail == b"\r\n" + RESTORE, "tail %r" % tail)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def error_box_on_terminal():
+    text = b"Error: the stub failed on purpose"
+    rule = b"+" + b"-" * (len(text) + 2) + b"+\r\n"
+
+    def row(line):
+        return b"| " + line.ljust(len(text)) + b" |\r\n"
+
+    # On a line of its own, after the line on standard error.
+    box = (b"\r\n" + rule + row(b"Error!") + rule + row(text) + row(b"") +
+           row(b"[ OK ]  press Enter".rjust(len(text))) + rule)
+    run = TerminalRun(mode="error")
+    try:
+        run.read_until(box)
+        check(after(run.output, SET_UP) == b"line 1\r\n" + text + b"\r\n" + box, "got %r" % run.output)
+        run.expect_waiting()
+        run.send(b"\r")
+        run.read_until(PROMPT_TITLE)
+        run.expect_waiting()
+        run.send(b"\r")
+        check(run.wait() == 1, "exit status %r" % run.process.returncode)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def uncaught_exception():
+    # Nothing catches it and nothing unwinds, so there is no prompt; the
+    # terminal is put back before the process ends.
+    run = TerminalRun(mode="foreign")
+    try:
+        check(run.wait() == -signal.SIGABRT, "exit status %r" % run.process.returncode)
+        check(PROMPT_TITLE not in run.output, "the prompt was shown")
+        check(after(run.output, SET_UP).startswith(b"line 1\r\n" + RESTORE), "got %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def output_to_file_on_terminal():
+    with tempfile.TemporaryFile() as output:
+        run = TerminalRun(stdout=output)
+        try:
+            # The console is the terminal that standard error shows.
+            run.read_until(PROMPT_TITLE)
+            run.expect_waiting()
+            run.send(b"\r")
+            check(run.wait() == 0, "exit status %r" % run.process.returncode)
+            check(b"line" not in run.output, "program output on the terminal: %r" % run.output)
+            check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output)
+            run.expect_modes_as_before()
+        finally:
+            run.close()
+        output.seek(0)
+        written = output.read()
+        check(written == THREE_LINES + b"\n", "file holds %r" % written)
+
+
+def signal_with_output_in_file():
+    # What the program printed before the signal reaches the file, once,
+    # ended by the closing's line feed.
+    for signal_number in [signal.SIGINT, signal.SIGTERM]:
+        with tempfile.TemporaryFile() as output:
+            run = TerminalRun(mode="endless", stdout=output)
+            try:
+                time.sleep(0.3)
+                run.process.send_signal(signal_number)
+                check(run.wait() == -signal_number, "exit status %r" % run.process.returncode)
+                check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output)
+                run.expect_modes_as_before()
+            finally:
+                run.close()
+            output.seek(0)
+            written = output.read()
+            ticks = written[len(b"started\n"):-1]
+            check(written.startswith(b"started\n") and written.endswith(b"\n\n") and
+                  ticks == b"tick\n" * (len(ticks) // 5) and len(ticks) >= 5,
+                  "file holds %r" % written)
+
+
+def run_without_terminal(mode=None, stdout=subprocess.PIPE, close_descriptor=None):
+    def prepare():
+        if close_descriptor is not None:
+            os.close(close_descriptor)
+
+    return subprocess.run([PROGRAM], stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                          start_new_session=True, preexec_fn=prepare, env=stub_environment(mode),
+                          timeout=30)
+
+
+def no_terminal():
+    cases = [
+        # mode, descriptor closed, status, standard output, standard error
+        (None, None, 0, THREE_LINES + b"\n", b""),
+        (None, 0, 0, THREE_LINES + b"\n", b""),
+        ("error", None, 1, b"line 1\n\n", b"Error: the stub failed on purpose\n"),
+    ]
+    for mode, closed, status, out, err in cases:
+        result = run_without_terminal(mode, close_descriptor=closed)
+        check((result.returncode, result.stdout, result.stderr) == (status, out, err),
+              "%r: got %r" % ((mode, closed), (result.returncode, result.stdout, result.stderr)))
+
+
+def output_to_full_device():
+    full = b": cannot write standard output: No space left on device\n"
+    for mode, err in [(None, NAME + full), ("many", NAME + full),
+                      ("error", b"Error: the stub failed on purpose\n" + NAME + full)]:
+        with open("/dev/full", "wb") as device:
+            result = run_without_terminal(mode, stdout=device)
+        check((result.returncode, result.stderr) == (1, err), "%r: got %r" % (mode, (result.returncode, result.stderr)))
+
+
+def output_closed():
+    result = run_without_terminal(close_descriptor=1, stdout=None)
+    expected = NAME + b": cannot write standard output: Bad file descriptor\n"
+    check((result.returncode, result.stderr) == (1, expected), "got %r" % ((result.returncode, result.stderr),))
+
+
+def reader_gone():
+    process = subprocess.Popen([PROGRAM], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True, env=stub_environment("many"))
+    try:
+        check(process.stdout.readline() == b'{"line":1}\n', "first line")
+        process.stdout.close()
+        process.wait(timeout=30)
+        check(process.returncode == -signal.SIGPIPE, "exit status %r" % process.returncode)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        process.stderr.close()
+
+
+SCENARIOS = {f.__name__: f for f in [
+    prompt_then_enter, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
+    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
+    no_terminal,
+    output_to_full_device, output_closed, reader_gone,
+]}
+
+if __name__ == "__main__":
+    try:
+        SCENARIOS[sys.argv[1]]()
+    except Failure as failure:
+        print("FAILED %s: %s" % (sys.argv[1], failure))
+        sys.exit(1)
+    print("passed %s" % sys.argv[1])
