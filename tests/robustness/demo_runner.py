@@ -1,15 +1,15 @@
 """Runs the built json-demo on one data file in a fresh directory of its own
 and checks how the run ended: exit status 0, nothing on standard error (so
 no sanitizer report either), and standard output ending with the closing
-lines. The console may end its output with one more line feed when it
-closes; nothing else may follow the closing line."""
+lines and the one line feed with which the console closes its output."""
 
 import os
 import subprocess
 import tempfile
 
 DATA_FILE = "quorvel-primitive-data.txt"
-CLOSING = b"\nEverything's been read in and printed out.\n"
+# The empty line, the closing line, and the console's final line feed.
+CLOSING = b"\nEverything's been read in and printed out.\n\n"
 SKIPPED = 77  # the tests' SKIP_RETURN_CODE
 
 
@@ -25,10 +25,9 @@ def show(data, limit=300):
 
 def output_body(stdout):
     """What came before the closing lines, or None when they are not last."""
-    for tail in (CLOSING, CLOSING + b"\n"):
-        if stdout.endswith(tail):
-            return stdout[: len(stdout) - len(tail)]
-    return None
+    if not stdout.endswith(CLOSING):
+        return None
+    return stdout[: len(stdout) - len(CLOSING)]
 
 
 def run_demo(demo, prepare, timeout, prefix=()):
