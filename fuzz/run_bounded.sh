@@ -5,7 +5,8 @@
 # crash, a sanitizer report, a failed property, a leak, an input slower than
 # the timeout) fails the run; its input is kept in build/fuzz/findings/.
 #
-# FUZZ_SECONDS sets the time per target (default 45).
+# FUZZ_SECONDS sets the time per target (default 45). A dictionary of
+# tokens, fuzz/<target>.dict, is used where there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,10 +28,12 @@ for binary in "$build"/fuzz/*-fuzz; do
   # New inputs go to a scratch corpus; the seed directories are only read.
   mkdir -p "$work/$name"
   mapfile -t seeds <"$build/fuzz/$name.seeds"
+  dictionary=()
+  [ -f "fuzz/$name.dict" ] && dictionary=(-dict="fuzz/$name.dict")
   (
     status=0
     "$binary" -max_total_time="$seconds" -timeout=10 -max_len=4096 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/$name-" "$work/$name" "${seeds[@]}" \
+      -print_final_stats=1 -artifact_prefix="$findings/$name-" "${dictionary[@]}" "$work/$name" "${seeds[@]}" \
       >"$work/$name.log" 2>&1 || status=$?
     echo "$status" >"$work/$name.status"
   ) &
