@@ -1,0 +1,16 @@
+#include "app/dictionary_keys.h"
+
+namespace orvane {
+
+DictionaryKeys::DictionaryKeys(const JSONDictionaryEntries& entries)
+    : range(new KeyRange(entries)), position(range->begin()), end(range->end()) {}
+
+DictionaryKeys::~DictionaryKeys() = default;
+
+bool DictionaryKeys::atEnd() const { return !(position != end); }
+
+const std::string& DictionaryKeys::key() const { return *position; }
+
+void DictionaryKeys::advance() { ++position; }
+
+}  // namespace orvane

@@ -1,0 +1,43 @@
+// DictionaryKeys: walks the keys of a dictionary in ascending order.
+//
+// The walk goes over the for-each range of the collections layer, which
+// takes a private copy of the map once, at the start; the values of the map
+// itself may therefore be read or freed along the way. The range is held on
+// the heap and each step is a call, so an open walk costs its caller's
+// stack frame a few pointers: the printer and disposal keep one open on
+// every level of a nest of dictionaries, and the nesting bound counts on
+// small frames (see out_of_line.h).
+#ifndef ORVANE_APP_DICTIONARY_KEYS_H
+#define ORVANE_APP_DICTIONARY_KEYS_H
+
+#include <memory>
+#include <string>
+
+#include "app/json_element.h"
+#include "collections/foreach.h"
+
+namespace orvane {
+
+class DictionaryKeys {
+public:
+    explicit DictionaryKeys(const JSONDictionaryEntries& entries);
+    ~DictionaryKeys();
+    DictionaryKeys(const DictionaryKeys&) = delete;
+    DictionaryKeys& operator=(const DictionaryKeys&) = delete;
+
+    bool atEnd() const;
+    // Valid until the walk is advanced.
+    const std::string& key() const;
+    void advance();
+
+private:
+    using KeyRange = _fe::CRange<JSONDictionaryEntries>;
+
+    std::unique_ptr<KeyRange> range;
+    KeyRange::Cursor position;
+    KeyRange::Cursor end;
+};
+
+}  // namespace orvane
+
+#endif

@@ -1,0 +1,56 @@
+// The JSON element model: one parsed value of the data file as a tree of
+// plain records.
+//
+// Each element owns its payload (the string, the Vector, the Map); an array
+// owns every element in its Vector and a dictionary every value in its Map.
+// Containers never free what their items point to, so disposeJSON frees the
+// members before their container, and the container before its element.
+#ifndef ORVANE_APP_JSON_ELEMENT_H
+#define ORVANE_APP_JSON_ELEMENT_H
+
+#include <cstdint>
+#include <string>
+
+#include "collections/map.h"
+#include "collections/vector.h"
+
+namespace orvane {
+
+enum JSONElementType : std::int32_t {
+    JSONInteger = 0,
+    JSONString = 1,
+    JSONBoolean = 2,
+    JSONArray = 3,
+    JSONDictionary = 4,
+};
+
+struct JSONElement;
+
+// Members in input order.
+using JSONArrayMembers = Vector<JSONElement*>;
+
+// Values by key text, ordered byte-wise on the whole key (a quoted key
+// keeps its quotes, so the closing quote takes part in the order).
+using JSONDictionaryEntries = Map<std::string, JSONElement*>;
+
+// A plain record, made with new by the parser and freed only by
+// disposeJSON. Only the payload member that matches `type` is meaningful.
+struct JSONElement {
+    JSONElementType type;
+    union {
+        int integerValue;
+        // The token as read: enclosing quotes and escapes kept.
+        std::string* stringValue;
+        bool booleanValue;
+        JSONArrayMembers* arrayValue;
+        JSONDictionaryEntries* dictionaryValue;
+    };
+};
+
+// Frees the element and everything it owns. The pointer must not be null,
+// and neither may any element pointer inside its containers.
+void disposeJSON(JSONElement* element);
+
+}  // namespace orvane
+
+#endif

@@ -1,0 +1,34 @@
+// The JSON element parser: reads one element tree per call from the tokens
+// of a TokenScanner set to skip whitespace and to scan numbers and strings.
+//
+// Every syntax error is raised through error() with a fixed message, and
+// reading of the element stops there. Nothing is resynchronised: every token
+// read so far stays consumed, the one that raised the error included, so the
+// next call starts at the token after it. Whatever was built for the element
+// that an error broke off is freed.
+#ifndef ORVANE_APP_JSON_PARSER_H
+#define ORVANE_APP_JSON_PARSER_H
+
+#include "app/json_element.h"
+#include "scanner/token_scanner.h"
+
+namespace orvane {
+
+// Arrays and dictionaries may be nested this many levels deep. An element
+// that would open one level more raises "JSON elements are nested too
+// deeply.", which keeps the recursion of the parser, the printer and
+// disposal well inside a 1 MiB stack.
+constexpr int kMaxJSONNestingDepth = 1000;
+
+// Reads one element; the caller owns the result. Returns null, having
+// allocated nothing, when the input ends before an element begins.
+JSONElement* parseJSON(TokenScanner& scanner);
+
+// Read the rest of an array after its "[", or of a dictionary after its
+// "{", as the outermost level. The caller owns the result.
+JSONArrayMembers* parseJSONArray(TokenScanner& scanner);
+JSONDictionaryEntries* parseJSONDictionary(TokenScanner& scanner);
+
+}  // namespace orvane
+
+#endif

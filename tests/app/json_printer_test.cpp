@@ -1,0 +1,99 @@
+#include "app/json_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "tests/app/json_test_support.h"
+
+namespace orvane {
+namespace {
+
+// Trees built by hand, to reach values the parser never makes (negative
+// integers) and to check that printing leaves the tree as it was.
+JSONElement* makeInteger(int value) {
+    JSONElement* element = new JSONElement;
+    element->type = JSONInteger;
+    element->integerValue = value;
+    return element;
+}
+
+JSONElement* makeString(const std::string& text) {
+    JSONElement* element = new JSONElement;
+    element->type = JSONString;
+    element->stringValue = new std::string(text);
+    return element;
+}
+
+JSONElement* makeArray() {
+    JSONElement* element = new JSONElement;
+    element->type = JSONArray;
+    element->arrayValue = new JSONArrayMembers;
+    return element;
+}
+
+JSONElement* makeDictionary() {
+    JSONElement* element = new JSONElement;
+    element->type = JSONDictionary;
+    element->dictionaryValue = new JSONDictionaryEntries;
+    return element;
+}
+
+std::string printed(const JSONElement* element) {
+    CoutCapture capture;
+    printJSON(element);
+    return capture.text();
+}
+
+TEST(JsonPrinter, WritesIntegersInPlainDecimal) {
+    for (int value : {0, 5, -5, INT_MAX, INT_MIN}) {
+        JSONElement* element = makeInteger(value);
+        EXPECT_EQ(printed(element), std::to_string(value));
+        disposeJSON(element);
+    }
+}
+
+TEST(JsonPrinter, WritesEmptyContainers) {
+    JSONElement* array = makeArray();
+    JSONElement* dictionary = makeDictionary();
+    EXPECT_EQ(printed(array), "[]");
+    EXPECT_EQ(printed(dictionary), "{}");
+    disposeJSON(array);
+    disposeJSON(dictionary);
+}
+
+TEST(JsonPrinter, WritesCompactlyWithKeysSortedAndLeavesTheTreeAsItWas) {
+    JSONElement* inner = makeArray();
+    inner->arrayValue->add(makeInteger(-1));
+    inner->arrayValue->add(makeString("\"s\\\"\""));
+    JSONElement* root = makeDictionary();
+    root->dictionaryValue->put("\"b\"", inner);
+    root->dictionaryValue->put("\"a\"", makeDictionary());
+    root->dictionaryValue->put("k", makeInteger(2));
+
+    const std::string expected = R"({"a":{},"b":[-1,"s\""],k:2})";
+    EXPECT_EQ(printed(root), expected);
+    EXPECT_EQ(printed(root), expected);
+    EXPECT_EQ(root->dictionaryValue->size(), 3);
+    EXPECT_EQ(inner->arrayValue->size(), 2);
+    disposeJSON(root);
+}
+
+TEST(JsonPrinter, PrintsContainersThroughTheirOwnEntryPoints) {
+    JSONArrayMembers members;
+    members.add(makeInteger(1));
+    JSONDictionaryEntries entries;
+    entries.put("x", makeInteger(2));
+    {
+        CoutCapture capture;
+        printJSONArray(&members);
+        printJSONDictionary(&entries);
+        EXPECT_EQ(capture.text(), "[1]{x:2}");
+    }
+    disposeJSON(members.get(0));
+    disposeJSON(entries.get("x"));
+}
+
+}  // namespace
+}  // namespace orvane
