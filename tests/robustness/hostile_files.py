@@ -28,10 +28,10 @@ TIMEOUT = 240
 def nested_unclosed(demo):
     # The parser opens at most NESTING_BOUND arrays and dictionaries inside
     # each other, and takes the "{" that would open one more with its error.
-    # So each run of the bound plus one levels gives the nesting message,
-    # then the "a" of the group whose "{" failed prints, and its ":" starts
-    # no element. A million is 999 such runs and one group more; in that
-    # last dictionary the end comes where a comma is due.
+    # So every NESTING_BOUND + 1 groups give the nesting message, then the
+    # "a" of the group whose "{" failed prints, and its ":" starts no
+    # element. A million groups are 999 such runs and one group more; in
+    # that last dictionary the end comes where a comma is due.
     body = run_demo(demo, write_data(b'{"a":' * MILLION), TIMEOUT)
     runs, rest = divmod(MILLION, NESTING_BOUND + 1)
     assert rest == 1
