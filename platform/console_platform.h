@@ -111,6 +111,12 @@ enum class ShowCommand : std::int32_t {
     show = 5,
 };
 
+// What formatMessage is asked for: the system's own text for a code, with no
+// inserts, in a buffer that the system allocates; in the user's default
+// language.
+const std::uint32_t systemMessageFlags = 0x1300;
+const std::uint32_t userDefaultLanguage = 0x400;
+
 // A console control routine: given the event code, returns whether it has
 // handled the event. It may run on a thread of the system's, or inside a
 // signal handler, so it must only do what is safe there.
@@ -191,7 +197,8 @@ public:
     virtual std::uint32_t getLastError() = 0;
     // FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER: the system's message
     // text for `code`, allocated by the system, or null when it has none.
-    // `flags` and `language` are the Win32 values.
+    // `flags` and `language` are the Win32 values (every caller passes
+    // systemMessageFlags and userDefaultLanguage).
     virtual char* formatMessage(std::uint32_t flags, std::uint32_t code, std::uint32_t language) = 0;
     // LocalFree on what formatMessage gave.
     virtual void localFree(char* text) = 0;
