@@ -98,13 +98,6 @@ enum class StandardStream {
     error,
 };
 
-// How a standard stream buffers (setvbuf's modes).
-enum class StreamBuffering {
-    none,
-    line,
-    full,
-};
-
 // Commands of showWindow.
 enum class ShowCommand : std::int32_t {
     hide = 0,
@@ -168,8 +161,8 @@ public:
     // The stream's state replaces the standard stream's, so that every
     // existing reference to the standard stream reaches the new one.
     virtual bool replaceStandardStream(StandardStream which, StreamHandle stream) = 0;
-    // setvbuf on the standard stream (no buffer of the caller's).
-    virtual bool setStreamBuffering(StandardStream which, StreamBuffering mode) = 0;
+    // setvbuf with _IONBF: the standard stream unbuffered.
+    virtual bool setUnbuffered(StandardStream which) = 0;
     // std::ios_base::sync_with_stdio.
     virtual void syncWithStdio(bool sync) = 0;
 

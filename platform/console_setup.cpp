@@ -45,7 +45,7 @@ bool rebindStandardStream(ConsolePlatform& platform, ConsoleHandle handle, const
     const StreamHandle stream = platform.fdopen(descriptor, mode);
     if (stream.isNull()) return false;
     if (!platform.replaceStandardStream(which, stream)) return false;
-    platform.setStreamBuffering(which, StreamBuffering::none);
+    platform.setUnbuffered(which);
     return true;
 }
 

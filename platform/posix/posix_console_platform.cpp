@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/console_platform.h"
+#include "platform/standard_file.h"
 #include "platform/posix/control_signals.h"
 #include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_message_box.h"
@@ -42,18 +43,6 @@ thread_local std::uint32_t lastError = 0;
 bool fail(int code) {
     lastError = static_cast<std::uint32_t>(code);
     return false;
-}
-
-std::FILE* standardFile(StandardStream which) {
-    switch (which) {
-        case StandardStream::input:
-            return stdin;
-        case StandardStream::output:
-            return stdout;
-        case StandardStream::error:
-            return stderr;
-    }
-    return nullptr;
 }
 
 std::terminate_handler previousTerminateHandler = nullptr;
@@ -239,10 +228,8 @@ public:
         return true;
     }
 
-    bool setStreamBuffering(StandardStream which, StreamBuffering mode) override {
-        const int modes[] = {_IONBF, _IOLBF, _IOFBF};
-        const int chosen = modes[static_cast<int>(mode)];
-        return std::setvbuf(standardFile(which), nullptr, chosen, BUFSIZ) == 0 ? true : fail(errno);
+    bool setUnbuffered(StandardStream which) override {
+        return std::setvbuf(standardFile(which), nullptr, _IONBF, 0) == 0 ? true : fail(errno);
     }
 
     void syncWithStdio(bool sync) override { std::ios_base::sync_with_stdio(sync); }

@@ -253,12 +253,9 @@ bool RecordingConsolePlatform::replaceStandardStream(StandardStream which, Strea
     return record("ReplaceStandardStream", streamName(which) + ", " + std::to_string(stream.value));
 }
 
-bool RecordingConsolePlatform::setStreamBuffering(StandardStream which, StreamBuffering mode) {
+bool RecordingConsolePlatform::setUnbuffered(StandardStream which) {
     std::lock_guard<std::mutex> lock(mutex);
-    const char* modeName = mode == StreamBuffering::none   ? "none"
-                           : mode == StreamBuffering::line ? "line"
-                                                           : "full";
-    return record("setvbuf", streamName(which) + ", " + modeName);
+    return record("setvbuf", streamName(which) + ", none");
 }
 
 void RecordingConsolePlatform::syncWithStdio(bool sync) {
