@@ -74,13 +74,11 @@ struct CellRectangle {
     std::int16_t bottom = 0;
 };
 
-// What a screen-buffer query tells.
+// What set-up reads from a screen-buffer query.
 struct ScreenBufferInfo {
     CellCoordinate size;            // columns and rows of the buffer
     CellCoordinate cursorPosition;  // the cell the next character goes to
-    std::uint16_t attributes = 0;   // colours of text written from now on
     CellRectangle window;           // the part of the buffer the window shows
-    CellCoordinate maximumWindowSize;
 };
 
 // The three standard devices, with the codes that GetStdHandle takes.

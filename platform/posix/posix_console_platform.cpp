@@ -73,7 +73,6 @@ public:
         model.cursorPosition = CellCoordinate{0, 0};
         model.window =
             CellRectangle{0, 0, static_cast<std::int16_t>(columns - 1), static_cast<std::int16_t>(rows - 1)};
-        model.maximumWindowSize = model.size;
         previousTerminateHandler = std::set_terminate(restoreTerminalThenTerminate);
         std::atexit(restoreTerminalAtExit);
         return true;
@@ -138,7 +137,6 @@ public:
 
     bool setConsoleTextAttribute(ConsoleHandle output, std::uint16_t attribute) override {
         if (output != outputHandle) return fail(EBADF);
-        model.attributes = attribute;
         setConsoleColours(attribute);
         return true;
     }

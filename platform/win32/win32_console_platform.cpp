@@ -68,10 +68,8 @@ public:
         if (!GetConsoleScreenBufferInfo(toHandle(output), &system)) return false;
         info.size = fromCoord(system.dwSize);
         info.cursorPosition = fromCoord(system.dwCursorPosition);
-        info.attributes = system.wAttributes;
         info.window = CellRectangle{system.srWindow.Left, system.srWindow.Top, system.srWindow.Right,
                                     system.srWindow.Bottom};
-        info.maximumWindowSize = fromCoord(system.dwMaximumWindowSize);
         return true;
     }
 

@@ -54,9 +54,7 @@ ScreenBufferInfo RecordingConsolePlatform::newConsoleBuffer() {
     ScreenBufferInfo info;
     info.size = CellCoordinate{80, 300};
     info.cursorPosition = CellCoordinate{0, 0};
-    info.attributes = 0x07;
     info.window = CellRectangle{0, 0, 79, 24};
-    info.maximumWindowSize = CellCoordinate{80, 50};
     return info;
 }
 
@@ -172,10 +170,7 @@ bool RecordingConsolePlatform::fillConsoleOutputAttribute(ConsoleHandle output, 
 
 bool RecordingConsolePlatform::setConsoleTextAttribute(ConsoleHandle output, std::uint16_t attribute) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!record("SetConsoleTextAttribute", handleName(output) + ", " + std::to_string(attribute)))
-        return false;
-    buffer.attributes = attribute;
-    return true;
+    return record("SetConsoleTextAttribute", handleName(output) + ", " + std::to_string(attribute));
 }
 
 bool RecordingConsolePlatform::setConsoleScreenBufferSize(ConsoleHandle output, CellCoordinate size) {
