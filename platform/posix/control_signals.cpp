@@ -49,10 +49,9 @@ extern "C" void onControlSignal(int signalNumber) {
     if (!handled) {
         // The signal may have interrupted the main thread in the middle of
         // its own closing, after the once-only flag: the terminal is left as
-        // the user had it all the same. Both restores do only what is still
-        // to be done.
-        restoreAppearance();
-        restoreInputModes();
+        // the user had it all the same. Restoring does only what is still to
+        // be done.
+        restoreTerminal();
         endByDefaultAction(signalNumber);
     }
     errno = savedErrno;

@@ -21,11 +21,11 @@
 #include <string>
 
 #include "platform/console_platform.h"
-#include "platform/standard_file.h"
 #include "platform/posix/control_signals.h"
 #include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_message_box.h"
 #include "platform/posix/terminal_session.h"
+#include "platform/standard_file.h"
 
 namespace orvane {
 
@@ -50,15 +50,9 @@ std::terminate_handler previousTerminateHandler = nullptr;
 // An exception that nothing caught ends the process without unwinding:
 // the terminal is put back first.
 [[noreturn]] void restoreTerminalThenTerminate() {
-    restoreAppearance();
-    restoreInputModes();
+    restoreTerminal();
     if (previousTerminateHandler != nullptr) previousTerminateHandler();
     std::abort();
-}
-
-void restoreTerminalAtExit() {
-    restoreAppearance();
-    restoreInputModes();
 }
 
 class PosixConsolePlatform : public ConsolePlatform {
@@ -74,13 +68,12 @@ public:
         model.window =
             CellRectangle{0, 0, static_cast<std::int16_t>(columns - 1), static_cast<std::int16_t>(rows - 1)};
         previousTerminateHandler = std::set_terminate(restoreTerminalThenTerminate);
-        std::atexit(restoreTerminalAtExit);
+        std::atexit(restoreTerminal);
         return true;
     }
 
     bool freeConsole() override {
-        restoreAppearance();
-        restoreInputModes();
+        restoreTerminal();
         return true;
     }
 

@@ -195,4 +195,9 @@ void restoreInputModes() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &userInputModes);
 }
 
+void restoreTerminal() {
+    restoreAppearance();
+    restoreInputModes();
+}
+
 }  // namespace orvane

@@ -55,6 +55,8 @@ bool setInputModes(std::uint32_t mode);
 void restoreAppearance();
 // The input modes as they were.
 void restoreInputModes();
+// Both: the terminal as the user had it.
+void restoreTerminal();
 
 }  // namespace orvane
 
