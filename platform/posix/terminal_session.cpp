@@ -126,7 +126,8 @@ void paintFromCursor(std::uint16_t attribute) {
 }
 
 void requestWindowSize(int columns, int rows) {
-    if (console < 0) return;
+    // A terminal that did not tell its size could not be given it back.
+    if (console < 0 || sizeRestoreLength == 0) return;
     sizeRequested = 1;
     const std::string request = "\033[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
     writeToConsole(request.data(), request.size());

@@ -43,6 +43,8 @@ void setConsoleColours(std::uint16_t attribute);
 // goes back to the colours of setConsoleColours (or the terminal's own).
 void paintFromCursor(std::uint16_t attribute);
 // Asks the terminal for a text area of that size; a terminal may ignore it.
+// Nothing is asked of a terminal whose own size is unknown, since that size
+// could not be asked for again at the end.
 void requestWindowSize(int columns, int rows);
 // Sets the window title, keeping the user's on the terminal's title stack.
 void setWindowTitle(const char* title);

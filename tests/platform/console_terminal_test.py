@@ -56,9 +56,9 @@ def stub_environment(mode):
 class TerminalRun:
     """The program on a pseudo-terminal that is its controlling terminal."""
 
-    def __init__(self, mode=None, stdin="terminal", stdout="terminal"):
+    def __init__(self, mode=None, stdin="terminal", stdout="terminal", rows=30, columns=100):
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         # The user's own modes: not line mode, no echo, so that the program's
         # changes show, and output not flushed by Ctrl+C, so that the test
         # sees every byte written after it.
@@ -163,6 +163,21 @@ def prompt_then_enter():
         # Enter is echoed (line mode), then the one final line feed.
         expected = SET_UP + on_terminal(THREE_LINES) + PROMPT_TITLE + b"\r\n" + b"\r\n" + RESTORE
         check(run.output == expected, "terminal got %r" % run.output)
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
+def size_unknown():
+    # A terminal that does not tell its size: the program asks for none,
+    # since it could not ask for the user's back at the end.
+    run = TerminalRun(rows=0, columns=0)
+    try:
+        run.read_until(PROMPT_TITLE)
+        run.send(b"\r")
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        check(b"\x1b[8;" not in run.output, "a size was asked for: %r" % run.output)
+        check(run.output.endswith(b"\r\n\x1b[0m\x1b[J\x1b[23;0t"), "terminal not restored: %r" % run.output)
         run.expect_modes_as_before()
     finally:
         run.close()
@@ -379,7 +394,7 @@ def reader_gone():
 
 
 SCENARIOS = {f.__name__: f for f in [
-    prompt_then_enter, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
+    prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
     interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
     no_terminal,
     output_to_full_device, output_closed, reader_gone,
