@@ -59,6 +59,7 @@ class PosixConsolePlatform : public ConsolePlatform {
 public:
     bool allocConsole() override {
         openTerminalSession();
+        restoreTerminalOnSignals();
         // The model: a window as large as the terminal (80 by 25 when its
         // size is unknown), a buffer as large as the window.
         const std::int16_t columns = static_cast<std::int16_t>(initialColumns() > 0 ? initialColumns() : 80);

@@ -340,6 +340,20 @@ def signal_with_output_in_file():
                   "file holds %r" % written)
 
 
+def reader_gone_on_terminal():
+    # In a pipeline on a terminal (json-demo | head -1): the pipe's reader
+    # leaves, SIGPIPE ends the program, and the terminal is put back first.
+    run = TerminalRun(mode="many", stdout=subprocess.PIPE)
+    try:
+        check(run.process.stdout.readline() == b'{"line":1}\n', "first line")
+        run.process.stdout.close()
+        check(run.wait() == -signal.SIGPIPE, "exit status %r" % run.process.returncode)
+        check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output[-200:])
+        run.expect_modes_as_before()
+    finally:
+        run.close()
+
+
 def run_without_terminal(mode=None, stdout=subprocess.PIPE, close_descriptor=None):
     def prepare():
         if close_descriptor is not None:
@@ -397,7 +411,7 @@ SCENARIOS = {f.__name__: f for f in [
     prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
     interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
     no_terminal,
-    output_to_full_device, output_closed, reader_gone,
+    output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,
 ]}
 
 if __name__ == "__main__":
