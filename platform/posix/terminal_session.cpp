@@ -36,6 +36,24 @@ std::size_t sizeRestoreLength = 0;
 // The colours text gets now, as an escape sequence ("" for the terminal's).
 std::string currentColours;
 
+// Holds every signal back while it lives. Restoring marks a change undone
+// and then undoes it; a signal between the two would find nothing left to
+// do and end the process with the change still in place.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous);
+    }
+    ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t previous;
+};
+
 bool isForegroundTerminal(int descriptor) {
     return ::isatty(descriptor) == 1 && ::tcgetpgrp(descriptor) == ::getpgrp();
 }
@@ -174,6 +192,7 @@ bool setInputModes(std::uint32_t mode) {
 }
 
 void restoreAppearance() {
+    const SignalsHeldBack held;
     if (coloursChanged != 0) {
         coloursChanged = 0;
         // The colours off, and the painted rest of the screen cleared in the
@@ -191,6 +210,7 @@ void restoreAppearance() {
 }
 
 void restoreInputModes() {
+    const SignalsHeldBack held;
     if (inputModesChanged == 0) return;
     inputModesChanged = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &userInputModes);

@@ -354,6 +354,34 @@ def reader_gone_on_terminal():
         run.close()
 
 
+def signal_during_restore():
+    # The terminal's output is stopped (as by Ctrl+S) while the program puts
+    # the terminal back, so that it hangs in the middle of that; a signal
+    # then still leaves every change undone, each once.
+    with tempfile.TemporaryFile() as output:
+        run = TerminalRun(stdout=output)
+        try:
+            run.read_until(PROMPT_TITLE)
+            termios.tcflow(run.slave, termios.TCOOFF)
+            run.send(b"\r")
+            # The closing's line feed is in the file: the program is now
+            # writing the restoring sequences to the stopped terminal.
+            deadline = time.monotonic() + 20
+            while os.pread(output.fileno(), 100, 0) != THREE_LINES + b"\n":
+                check(time.monotonic() < deadline, "the closing never came")
+                time.sleep(0.05)
+            time.sleep(0.3)
+            run.process.send_signal(signal.SIGTERM)
+            time.sleep(0.3)
+            termios.tcflow(run.slave, termios.TCOON)
+            check(run.wait() == -signal.SIGTERM, "exit status %r" % run.process.returncode)
+            tail = after(run.output, PROMPT_TITLE).replace(b"\r\n", b"")
+            check(tail == RESTORE, "terminal got %r after the prompt" % tail)
+            run.expect_modes_as_before()
+        finally:
+            run.close()
+
+
 def run_without_terminal(mode=None, stdout=subprocess.PIPE, close_descriptor=None):
     def prepare():
         if close_descriptor is not None:
@@ -410,6 +438,7 @@ def reader_gone():
 SCENARIOS = {f.__name__: f for f in [
     prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
     interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
+    signal_during_restore,
     no_terminal,
     output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,
 ]}
