@@ -1,5 +1,6 @@
 #include "platform/posix/control_signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -26,7 +27,9 @@ const HandledSignal handledSignals[] = {
 };
 
 volatile std::sig_atomic_t handlerRunning = 0;
-ControlRoutine volatile currentRoutine = nullptr;
+// Read inside the handler: a lock-free atomic is safe there.
+std::atomic<ControlRoutine> currentRoutine{nullptr};
+static_assert(std::atomic<ControlRoutine>::is_always_lock_free, "the handler reads the routine");
 
 void endByDefaultAction(int signalNumber) {
     struct sigaction defaultAction {};
