@@ -192,6 +192,9 @@ bool setInputModes(std::uint32_t mode) {
 }
 
 void restoreAppearance() {
+    // What standard output holds goes first, while a signal can still end a
+    // write that waits for a slow reader.
+    pushStandardOutput();
     const SignalsHeldBack held;
     if (coloursChanged != 0) {
         coloursChanged = 0;
