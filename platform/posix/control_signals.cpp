@@ -98,6 +98,6 @@ bool routeControlSignals(ControlRoutine routine) {
     return allRouted;
 }
 
-bool inControlSignalHandler() { return handlerRunning != 0; }
+bool inSignalHandler() { return handlerRunning != 0; }
 
 }  // namespace orvane

@@ -28,8 +28,8 @@ void restoreTerminalOnSignals();
 // False if a signal's handling could not be set.
 bool routeControlSignals(ControlRoutine routine);
 
-// Whether the calling code runs inside the signals' handler.
-bool inControlSignalHandler();
+// Whether the calling code runs inside the handler of the signals above.
+bool inSignalHandler();
 
 }  // namespace orvane
 

@@ -241,7 +241,7 @@ public:
         return character;
     }
 
-    // Inside the control signals' handler only write(2) may run, so the line
+    // Inside the signal handler only write(2) may run, so the line
     // feed is written straight to the descriptor, after what standard
     // output holds.
     void printLineFeed() override {

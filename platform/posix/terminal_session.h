@@ -7,9 +7,9 @@
 // stream never gets one. Input is read from the console only when standard
 // input is that same kind of terminal; otherwise nothing waits for a person.
 //
-// The restoring functions are async-signal-safe: the control signals' handler
-// runs them. They hold signals back while they run, so that a signal that
-// comes meanwhile finds them done.
+// The restoring functions are async-signal-safe: the handler of the signals
+// in control_signals.h runs them. They hold signals back while they run, so
+// that a signal that comes meanwhile finds them done.
 #ifndef ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
 #define ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
 
