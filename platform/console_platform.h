@@ -74,7 +74,7 @@ struct CellRectangle {
     std::int16_t bottom = 0;
 };
 
-// What set-up reads from a screen-buffer query.
+// What the console algorithms read from a screen-buffer query.
 struct ScreenBufferInfo {
     CellCoordinate size;            // columns and rows of the buffer
     CellCoordinate cursorPosition;  // the cell the next character goes to
