@@ -44,6 +44,8 @@ void writeStartupNote();
 // at once when standard input is at its end or fails.
 void pauseBeforeExit();
 
+// Sets the console's title (its own copy of the text); whether that worked
+// is not asked.
 void setConsoleTitle(std::string title);
 
 // Ends the output with a line feed and closes the console's output and input

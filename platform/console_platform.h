@@ -74,13 +74,11 @@ struct CellRectangle {
     std::int16_t bottom = 0;
 };
 
-// What a screen-buffer query tells.
+// What the console algorithms read from a screen-buffer query.
 struct ScreenBufferInfo {
     CellCoordinate size;            // columns and rows of the buffer
     CellCoordinate cursorPosition;  // the cell the next character goes to
-    std::uint16_t attributes = 0;   // colours of text written from now on
     CellRectangle window;           // the part of the buffer the window shows
-    CellCoordinate maximumWindowSize;
 };
 
 // The three standard devices, with the codes that GetStdHandle takes.
@@ -98,18 +96,17 @@ enum class StandardStream {
     error,
 };
 
-// How a standard stream buffers (setvbuf's modes).
-enum class StreamBuffering {
-    none,
-    line,
-    full,
-};
-
 // Commands of showWindow.
 enum class ShowCommand : std::int32_t {
     hide = 0,
     show = 5,
 };
+
+// What formatMessage is asked for: the system's own text for a code, with no
+// inserts, in a buffer that the system allocates; in the user's default
+// language.
+const std::uint32_t systemMessageFlags = 0x1300;
+const std::uint32_t userDefaultLanguage = 0x400;
 
 // A console control routine: given the event code, returns whether it has
 // handled the event. It may run on a thread of the system's, or inside a
@@ -162,8 +159,8 @@ public:
     // The stream's state replaces the standard stream's, so that every
     // existing reference to the standard stream reaches the new one.
     virtual bool replaceStandardStream(StandardStream which, StreamHandle stream) = 0;
-    // setvbuf on the standard stream (no buffer of the caller's).
-    virtual bool setStreamBuffering(StandardStream which, StreamBuffering mode) = 0;
+    // setvbuf with _IONBF: the standard stream unbuffered.
+    virtual bool setUnbuffered(StandardStream which) = 0;
     // std::ios_base::sync_with_stdio.
     virtual void syncWithStdio(bool sync) = 0;
 
@@ -191,7 +188,8 @@ public:
     virtual std::uint32_t getLastError() = 0;
     // FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER: the system's message
     // text for `code`, allocated by the system, or null when it has none.
-    // `flags` and `language` are the Win32 values.
+    // `flags` and `language` are the Win32 values (every caller passes
+    // systemMessageFlags and userDefaultLanguage).
     virtual char* formatMessage(std::uint32_t flags, std::uint32_t code, std::uint32_t language) = 0;
     // LocalFree on what formatMessage gave.
     virtual void localFree(char* text) = 0;

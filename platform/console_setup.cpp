@@ -27,11 +27,6 @@ const int workingRows = 20;
 // Processed, line-at-a-time, echoed input that reports window-size changes.
 const std::uint32_t lineModeInput = 1 | 2 | 4 | 8;
 
-// FormatMessage from the system's table, no inserts, the system allocates;
-// in the user's default language.
-const std::uint32_t systemMessageFlags = 0x1300;
-const std::uint32_t userDefaultLanguage = 0x400;
-
 // The count of step 6: the buffer's cells, from the sizes the query read.
 // A query that failed read nothing, and then no cell is filled.
 std::uint32_t bufferCellCount(const ScreenBufferInfo& info) {
@@ -50,7 +45,7 @@ bool rebindStandardStream(ConsolePlatform& platform, ConsoleHandle handle, const
     const StreamHandle stream = platform.fdopen(descriptor, mode);
     if (stream.isNull()) return false;
     if (!platform.replaceStandardStream(which, stream)) return false;
-    platform.setStreamBuffering(which, StreamBuffering::none);
+    platform.setUnbuffered(which);
     return true;
 }
 

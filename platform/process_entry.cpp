@@ -35,8 +35,6 @@ std::string baseName(const char* path) {
 
 // The system's text for an error code, without the line end it may carry.
 std::string describeSystemError(ConsolePlatform& platform, std::uint32_t code) {
-    const std::uint32_t systemMessageFlags = 0x1300;
-    const std::uint32_t userDefaultLanguage = 0x400;
     char* systemText = platform.formatMessage(systemMessageFlags, code, userDefaultLanguage);
     if (systemText == nullptr) return "error code " + std::to_string(code);
     std::string text = systemText;

@@ -1,5 +1,6 @@
 #include "platform/posix/control_signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -9,20 +10,26 @@ namespace orvane {
 
 namespace {
 
-struct SignalEvent {
+// The signals that put the terminal back before they end the process; the
+// control signals among them also stand for a console control event.
+struct HandledSignal {
     int signalNumber;
-    std::uint32_t event;
+    bool isControlEvent;
+    std::uint32_t event;  // the control event's code, when it is one
 };
 
-const SignalEvent signalEvents[] = {
-    {SIGINT, 0},
-    {SIGQUIT, 1},
-    {SIGHUP, 2},
-    {SIGTERM, 6},
+const HandledSignal handledSignals[] = {
+    {SIGINT, true, 0},    // Ctrl+C: the interrupt event
+    {SIGQUIT, true, 1},   // Ctrl+\: the break event
+    {SIGHUP, true, 2},    // the terminal hung up: the close event
+    {SIGTERM, true, 6},   // the shut-down event
+    {SIGPIPE, false, 0},  // the reader of standard output has gone
 };
 
 volatile std::sig_atomic_t handlerRunning = 0;
-ControlRoutine volatile currentRoutine = nullptr;
+// Read inside the handler: a lock-free atomic is safe there.
+std::atomic<ControlRoutine> currentRoutine{nullptr};
+static_assert(std::atomic<ControlRoutine>::is_always_lock_free, "the handler reads the routine");
 
 void endByDefaultAction(int signalNumber) {
     struct sigaction defaultAction {};
@@ -36,53 +43,61 @@ void endByDefaultAction(int signalNumber) {
     raise(signalNumber);
 }
 
-extern "C" void onControlSignal(int signalNumber) {
+extern "C" void onSignal(int signalNumber) {
     const int savedErrno = errno;
-    std::uint32_t event = 0;
-    for (const SignalEvent& entry : signalEvents) {
-        if (entry.signalNumber == signalNumber) event = entry.event;
-    }
+    // For the whole handler: what it writes is written in the way that is
+    // safe here, also while it puts the terminal back.
     handlerRunning = 1;
+    bool handled = false;
     const ControlRoutine routine = currentRoutine;
-    const bool handled = routine != nullptr && routine(event);
-    handlerRunning = 0;
+    for (const HandledSignal& entry : handledSignals) {
+        if (entry.signalNumber == signalNumber && entry.isControlEvent && routine != nullptr) {
+            handled = routine(entry.event);
+        }
+    }
     if (!handled) {
         // The signal may have interrupted the main thread in the middle of
         // its own closing, after the once-only flag: the terminal is left as
-        // the user had it all the same. Both restores do only what is still
-        // to be done.
-        restoreAppearance();
-        restoreInputModes();
+        // the user had it all the same. Restoring does only what is still to
+        // be done.
+        restoreTerminal();
         endByDefaultAction(signalNumber);
     }
+    handlerRunning = 0;
     errno = savedErrno;
+}
+
+// Gives the signal to onSignal, unless the process was started with it
+// ignored (nohup, a background job): the user meant it to be, and it stays
+// so. False if the signal's handling could not be read or set.
+bool handleSignal(int signalNumber) {
+    struct sigaction previous {};
+    if (sigaction(signalNumber, nullptr, &previous) != 0) return false;
+    if (previous.sa_handler == SIG_IGN) return true;
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    // One signal at a time: the others wait until this one is over.
+    sigemptyset(&action.sa_mask);
+    for (const HandledSignal& other : handledSignals) sigaddset(&action.sa_mask, other.signalNumber);
+    return sigaction(signalNumber, &action, nullptr) == 0;
 }
 
 }  // namespace
 
+void restoreTerminalOnSignals() {
+    for (const HandledSignal& entry : handledSignals) handleSignal(entry.signalNumber);
+}
+
 bool routeControlSignals(ControlRoutine routine) {
     currentRoutine = routine;
     bool allRouted = true;
-    for (const SignalEvent& entry : signalEvents) {
-        struct sigaction previous {};
-        if (sigaction(entry.signalNumber, nullptr, &previous) != 0) {
-            allRouted = false;
-            continue;
-        }
-        // Started with the signal ignored (nohup, a background job): the
-        // user meant it to be, and it stays so.
-        if (previous.sa_handler == SIG_IGN) continue;
-
-        struct sigaction action {};
-        action.sa_handler = routine != nullptr ? onControlSignal : SIG_DFL;
-        // One event at a time: the others wait until this one is over.
-        sigemptyset(&action.sa_mask);
-        for (const SignalEvent& other : signalEvents) sigaddset(&action.sa_mask, other.signalNumber);
-        if (sigaction(entry.signalNumber, &action, nullptr) != 0) allRouted = false;
+    for (const HandledSignal& entry : handledSignals) {
+        if (entry.isControlEvent && !handleSignal(entry.signalNumber)) allRouted = false;
     }
     return allRouted;
 }
 
-bool inControlSignalHandler() { return handlerRunning != 0; }
+bool inSignalHandler() { return handlerRunning != 0; }
 
 }  // namespace orvane

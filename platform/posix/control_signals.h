@@ -8,7 +8,8 @@
 // The control routine runs inside the signal handler. When it returns false
 // (not handled), the terminal is made sure to be as the user had it, and the
 // signal's default action then ends the process, as if the routine had not
-// been there.
+// been there. SIGPIPE (the reader of standard output has gone) is no control
+// event, but it too puts the terminal back before it ends the process.
 #ifndef ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 #define ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 
@@ -16,12 +17,19 @@
 
 namespace orvane {
 
-// From now on the four signals run `routine`. A signal that the process was
-// started with ignored stays ignored. Null gives them their default action.
+// From now on each of the signals above puts the terminal back before its
+// default action ends the process. Called before anything on the terminal
+// is changed, so that no signal can end the process with the change still
+// in place. A signal that the process was started with ignored stays
+// ignored.
+void restoreTerminalOnSignals();
+
+// From now on the four control signals run `routine` first (null: none).
+// False if a signal's handling could not be set.
 bool routeControlSignals(ControlRoutine routine);
 
-// Whether the calling code runs inside the control signals' handler.
-bool inControlSignalHandler();
+// Whether the calling code runs inside the handler of the signals above.
+bool inSignalHandler();
 
 }  // namespace orvane
 

@@ -25,6 +25,7 @@
 #include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_message_box.h"
 #include "platform/posix/terminal_session.h"
+#include "platform/standard_file.h"
 
 namespace orvane {
 
@@ -44,38 +45,21 @@ bool fail(int code) {
     return false;
 }
 
-std::FILE* standardFile(StandardStream which) {
-    switch (which) {
-        case StandardStream::input:
-            return stdin;
-        case StandardStream::output:
-            return stdout;
-        case StandardStream::error:
-            return stderr;
-    }
-    return nullptr;
-}
-
 std::terminate_handler previousTerminateHandler = nullptr;
 
 // An exception that nothing caught ends the process without unwinding:
 // the terminal is put back first.
 [[noreturn]] void restoreTerminalThenTerminate() {
-    restoreAppearance();
-    restoreInputModes();
+    restoreTerminal();
     if (previousTerminateHandler != nullptr) previousTerminateHandler();
     std::abort();
-}
-
-void restoreTerminalAtExit() {
-    restoreAppearance();
-    restoreInputModes();
 }
 
 class PosixConsolePlatform : public ConsolePlatform {
 public:
     bool allocConsole() override {
         openTerminalSession();
+        restoreTerminalOnSignals();
         // The model: a window as large as the terminal (80 by 25 when its
         // size is unknown), a buffer as large as the window.
         const std::int16_t columns = static_cast<std::int16_t>(initialColumns() > 0 ? initialColumns() : 80);
@@ -84,15 +68,13 @@ public:
         model.cursorPosition = CellCoordinate{0, 0};
         model.window =
             CellRectangle{0, 0, static_cast<std::int16_t>(columns - 1), static_cast<std::int16_t>(rows - 1)};
-        model.maximumWindowSize = model.size;
         previousTerminateHandler = std::set_terminate(restoreTerminalThenTerminate);
-        std::atexit(restoreTerminalAtExit);
+        std::atexit(restoreTerminal);
         return true;
     }
 
     bool freeConsole() override {
-        restoreAppearance();
-        restoreInputModes();
+        restoreTerminal();
         return true;
     }
 
@@ -149,7 +131,6 @@ public:
 
     bool setConsoleTextAttribute(ConsoleHandle output, std::uint16_t attribute) override {
         if (output != outputHandle) return fail(EBADF);
-        model.attributes = attribute;
         setConsoleColours(attribute);
         return true;
     }
@@ -239,10 +220,8 @@ public:
         return true;
     }
 
-    bool setStreamBuffering(StandardStream which, StreamBuffering mode) override {
-        const int modes[] = {_IONBF, _IOLBF, _IOFBF};
-        const int chosen = modes[static_cast<int>(mode)];
-        return std::setvbuf(standardFile(which), nullptr, chosen, BUFSIZ) == 0 ? true : fail(errno);
+    bool setUnbuffered(StandardStream which) override {
+        return std::setvbuf(standardFile(which), nullptr, _IONBF, 0) == 0 ? true : fail(errno);
     }
 
     void syncWithStdio(bool sync) override { std::ios_base::sync_with_stdio(sync); }
@@ -262,7 +241,7 @@ public:
         return character;
     }
 
-    // Inside the control signals' handler only write(2) may run, so the line
+    // Inside the signal handler only write(2) may run, so the line
     // feed is written straight to the descriptor, after what standard
     // output holds.
     void printLineFeed() override {

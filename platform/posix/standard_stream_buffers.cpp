@@ -137,7 +137,7 @@ StandardOutputBuffer* standardOutputBuffer() { return outputBuffer; }
 
 void pushStandardOutput() {
     if (outputBuffer == nullptr) return;
-    if (inControlSignalHandler()) {
+    if (inSignalHandler()) {
         outputBuffer->pushFromSignalHandler();
     } else {
         outputBuffer->push();

@@ -74,8 +74,8 @@ void installStandardOutputBuffer();
 void installStandardErrorBuffer();
 // The buffer under std::cout, or null before installStandardOutputBuffer.
 StandardOutputBuffer* standardOutputBuffer();
-// Pushes what std::cout's buffer holds, if it has one; inside the control
-// signals' handler, in the way that is safe there.
+// Pushes what std::cout's buffer holds, if it has one; inside the signal
+// handler of control_signals.h, in the way that is safe there.
 void pushStandardOutput();
 
 }  // namespace orvane

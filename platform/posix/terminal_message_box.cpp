@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/posix/terminal_session.h"
@@ -40,8 +41,7 @@ void waitForEnter() {
     }
 }
 
-}  // namespace
-
+// The block as it is drawn, starting on a line of its own.
 std::string frameMessageBox(const std::string& caption, const std::string& text) {
     const std::vector<std::string> captionLines = printableLines(caption);
     const std::vector<std::string> textLines = printableLines(text);
@@ -62,6 +62,8 @@ std::string frameMessageBox(const std::string& caption, const std::string& text)
     block += rule;
     return block;
 }
+
+}  // namespace
 
 bool showTerminalMessageBox(const char* caption, const char* text) {
     if (consoleDescriptor() < 0) return false;

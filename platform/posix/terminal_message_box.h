@@ -3,12 +3,7 @@
 #ifndef ORVANE_PLATFORM_POSIX_TERMINAL_MESSAGE_BOX_H
 #define ORVANE_PLATFORM_POSIX_TERMINAL_MESSAGE_BOX_H
 
-#include <string>
-
 namespace orvane {
-
-// The block as it is drawn, starting on a line of its own.
-std::string frameMessageBox(const std::string& caption, const std::string& text);
 
 // Draws the block on the console and waits until Enter is pressed there.
 // Without a console nothing is drawn; without a person to press Enter

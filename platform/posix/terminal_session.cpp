@@ -36,6 +36,24 @@ std::size_t sizeRestoreLength = 0;
 // The colours text gets now, as an escape sequence ("" for the terminal's).
 std::string currentColours;
 
+// Holds every signal back while it lives. Restoring marks a change undone
+// and then undoes it; a signal between the two would find nothing left to
+// do and end the process with the change still in place.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous);
+    }
+    ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t previous;
+};
+
 bool isForegroundTerminal(int descriptor) {
     return ::isatty(descriptor) == 1 && ::tcgetpgrp(descriptor) == ::getpgrp();
 }
@@ -126,7 +144,8 @@ void paintFromCursor(std::uint16_t attribute) {
 }
 
 void requestWindowSize(int columns, int rows) {
-    if (console < 0) return;
+    // A terminal that did not tell its size could not be given it back.
+    if (console < 0 || sizeRestoreLength == 0) return;
     sizeRequested = 1;
     const std::string request = "\033[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
     writeToConsole(request.data(), request.size());
@@ -173,6 +192,10 @@ bool setInputModes(std::uint32_t mode) {
 }
 
 void restoreAppearance() {
+    // What standard output holds goes first, while a signal can still end a
+    // write that waits for a slow reader.
+    pushStandardOutput();
+    const SignalsHeldBack held;
     if (coloursChanged != 0) {
         coloursChanged = 0;
         // The colours off, and the painted rest of the screen cleared in the
@@ -190,9 +213,15 @@ void restoreAppearance() {
 }
 
 void restoreInputModes() {
+    const SignalsHeldBack held;
     if (inputModesChanged == 0) return;
     inputModesChanged = 0;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &userInputModes);
+}
+
+void restoreTerminal() {
+    restoreAppearance();
+    restoreInputModes();
 }
 
 }  // namespace orvane

@@ -7,8 +7,9 @@
 // stream never gets one. Input is read from the console only when standard
 // input is that same kind of terminal; otherwise nothing waits for a person.
 //
-// The restoring functions are async-signal-safe: the control signals' handler
-// runs them.
+// The restoring functions are async-signal-safe: the handler of the signals
+// in control_signals.h runs them. They hold signals back while they run, so
+// that a signal that comes meanwhile finds them done.
 #ifndef ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
 #define ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
 
@@ -43,6 +44,8 @@ void setConsoleColours(std::uint16_t attribute);
 // goes back to the colours of setConsoleColours (or the terminal's own).
 void paintFromCursor(std::uint16_t attribute);
 // Asks the terminal for a text area of that size; a terminal may ignore it.
+// Nothing is asked of a terminal whose own size is unknown, since that size
+// could not be asked for again at the end.
 void requestWindowSize(int columns, int rows);
 // Sets the window title, keeping the user's on the terminal's title stack.
 void setWindowTitle(const char* title);
@@ -55,6 +58,8 @@ bool setInputModes(std::uint32_t mode);
 void restoreAppearance();
 // The input modes as they were.
 void restoreInputModes();
+// Both: the terminal as the user had it.
+void restoreTerminal();
 
 }  // namespace orvane
 

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/console_platform.h"
+#include "platform/standard_file.h"
 
 namespace orvane {
 
@@ -28,18 +29,6 @@ COORD toCoord(CellCoordinate cell) { return COORD{cell.x, cell.y}; }
 CellCoordinate fromCoord(COORD cell) { return CellCoordinate{cell.X, cell.Y}; }
 
 FILE* toFile(StreamHandle stream) { return reinterpret_cast<FILE*>(stream.value); }
-
-FILE* standardFile(StandardStream which) {
-    switch (which) {
-        case StandardStream::input:
-            return stdin;
-        case StandardStream::output:
-            return stdout;
-        case StandardStream::error:
-            return stderr;
-    }
-    return nullptr;
-}
 
 // SetConsoleCtrlHandler wants a routine of the system's calling convention;
 // this one hands each event on to the layer's routine. The system calls it
@@ -79,10 +68,8 @@ public:
         if (!GetConsoleScreenBufferInfo(toHandle(output), &system)) return false;
         info.size = fromCoord(system.dwSize);
         info.cursorPosition = fromCoord(system.dwCursorPosition);
-        info.attributes = system.wAttributes;
         info.window = CellRectangle{system.srWindow.Left, system.srWindow.Top, system.srWindow.Right,
                                     system.srWindow.Bottom};
-        info.maximumWindowSize = fromCoord(system.dwMaximumWindowSize);
         return true;
     }
 
@@ -158,18 +145,8 @@ public:
         return true;
     }
 
-    bool setStreamBuffering(StandardStream which, StreamBuffering mode) override {
-        FILE* stream = standardFile(which);
-        if (stream == nullptr) return false;
-        switch (mode) {
-            case StreamBuffering::none:
-                return setvbuf(stream, nullptr, _IONBF, 0) == 0;
-            case StreamBuffering::line:
-                return setvbuf(stream, nullptr, _IOLBF, BUFSIZ) == 0;
-            case StreamBuffering::full:
-                return setvbuf(stream, nullptr, _IOFBF, BUFSIZ) == 0;
-        }
-        return false;
+    bool setUnbuffered(StandardStream which) override {
+        return setvbuf(standardFile(which), nullptr, _IONBF, 0) == 0;
     }
 
     void syncWithStdio(bool sync) override { std::ios_base::sync_with_stdio(sync); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ protected:
         const std::vector<std::string> all = platform.calls();
         for (std::size_t i = all.size(); i > 0; --i) {
             if (all[i - 1] == marker)
-                return std::vector<std::string>(all.begin() + static_cast<long>(i), all.end());
+                return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
         }
         ADD_FAILURE() << "no call " << marker;
         return {};

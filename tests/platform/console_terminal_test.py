@@ -56,9 +56,9 @@ def stub_environment(mode):
 class TerminalRun:
     """The program on a pseudo-terminal that is its controlling terminal."""
 
-    def __init__(self, mode=None, stdin="terminal", stdout="terminal"):
+    def __init__(self, mode=None, stdin="terminal", stdout="terminal", rows=30, columns=100):
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         # The user's own modes: not line mode, no echo, so that the program's
         # changes show, and output not flushed by Ctrl+C, so that the test
         # sees every byte written after it.
@@ -128,6 +128,12 @@ class TerminalRun:
     def expect_modes_as_before(self):
         check(termios.tcgetattr(self.slave) == self.modes_before, "terminal modes not restored")
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -154,8 +160,7 @@ def without_echoed_controls(output):
 
 
 def prompt_then_enter():
-    run = TerminalRun()
-    try:
+    with TerminalRun() as run:
         run.read_until(PROMPT_TITLE)
         run.expect_waiting()
         run.send(b"\r")
@@ -164,15 +169,24 @@ def prompt_then_enter():
         expected = SET_UP + on_terminal(THREE_LINES) + PROMPT_TITLE + b"\r\n" + b"\r\n" + RESTORE
         check(run.output == expected, "terminal got %r" % run.output)
         run.expect_modes_as_before()
-    finally:
-        run.close()
+
+
+def size_unknown():
+    # A terminal that does not tell its size: the program asks for none,
+    # since it could not ask for the user's back at the end.
+    with TerminalRun(rows=0, columns=0) as run:
+        run.read_until(PROMPT_TITLE)
+        run.send(b"\r")
+        check(run.wait() == 0, "exit status %r" % run.process.returncode)
+        check(b"\x1b[8;" not in run.output, "a size was asked for: %r" % run.output)
+        check(run.output.endswith(b"\r\n\x1b[0m\x1b[J\x1b[23;0t"), "terminal not restored: %r" % run.output)
+        run.expect_modes_as_before()
 
 
 def rest_of_the_line_dropped():
     # What else was typed on the line that ended the wait does not stay for
     # the shell to read.
-    run = TerminalRun()
-    try:
+    with TerminalRun() as run:
         run.read_until(PROMPT_TITLE)
         run.send(b"rm -rf x\r")
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
@@ -182,34 +196,25 @@ def rest_of_the_line_dropped():
         except BlockingIOError:
             left = b""
         check(left == b"", "input left: %r" % left)
-    finally:
-        run.close()
 
 
 def input_at_its_end():
     # Standard input not a terminal: nothing waits.
-    run = TerminalRun(stdin="none")
-    try:
+    with TerminalRun(stdin="none") as run:
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
         check(after(run.output, PROMPT_TITLE) == b"\r\n" + RESTORE, "tail %r" % run.output)
         run.expect_modes_as_before()
-    finally:
-        run.close()
     # The terminal's end of input (Ctrl+D) during the prompt ends the wait.
-    run = TerminalRun()
-    try:
+    with TerminalRun() as run:
         run.read_until(PROMPT_TITLE)
         run.send(b"\x04")
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
         check(after(run.output, PROMPT_TITLE) == b"\r\n" + RESTORE, "tail %r" % run.output)
         run.expect_modes_as_before()
-    finally:
-        run.close()
 
 
 def ended_during_output(end_it, signal_number):
-    run = TerminalRun(mode="endless")
-    try:
+    with TerminalRun(mode="endless") as run:
         run.read_until(b"started")
         run.read_until(b"tick\r\ntick\r\n")
         end_it(run)
@@ -219,8 +224,6 @@ def ended_during_output(end_it, signal_number):
         # The last line, then the one line feed of the closing.
         check(output.endswith(b"tick\r\n" + b"\r\n" + RESTORE), "tail %r" % output[-200:])
         run.expect_modes_as_before()
-    finally:
-        run.close()
 
 
 def interrupt_during_output():
@@ -234,16 +237,13 @@ def signals_during_output():
 
 
 def interrupt_during_prompt():
-    run = TerminalRun()
-    try:
+    with TerminalRun() as run:
         run.read_until(PROMPT_TITLE)
         run.send(b"\x03")
         check(run.wait() == -signal.SIGINT, "exit status %r" % run.process.returncode)
         tail = without_echoed_controls(after(run.output, PROMPT_TITLE))
         check(tail == b"\r\n" + RESTORE, "tail %r" % tail)
         run.expect_modes_as_before()
-    finally:
-        run.close()
 
 
 def error_box_on_terminal():
@@ -256,8 +256,7 @@ def error_box_on_terminal():
     # On a line of its own, after the line on standard error.
     box = (b"\r\n" + rule + row(b"Error!") + rule + row(text) + row(b"") +
            row(b"[ OK ]  press Enter".rjust(len(text))) + rule)
-    run = TerminalRun(mode="error")
-    try:
+    with TerminalRun(mode="error") as run:
         run.read_until(box)
         check(after(run.output, SET_UP) == b"line 1\r\n" + text + b"\r\n" + box, "got %r" % run.output)
         run.expect_waiting()
@@ -267,27 +266,21 @@ def error_box_on_terminal():
         run.send(b"\r")
         check(run.wait() == 1, "exit status %r" % run.process.returncode)
         run.expect_modes_as_before()
-    finally:
-        run.close()
 
 
 def uncaught_exception():
     # Nothing catches it and nothing unwinds, so there is no prompt; the
     # terminal is put back before the process ends.
-    run = TerminalRun(mode="foreign")
-    try:
+    with TerminalRun(mode="foreign") as run:
         check(run.wait() == -signal.SIGABRT, "exit status %r" % run.process.returncode)
         check(PROMPT_TITLE not in run.output, "the prompt was shown")
         check(after(run.output, SET_UP).startswith(b"line 1\r\n" + RESTORE), "got %r" % run.output)
         run.expect_modes_as_before()
-    finally:
-        run.close()
 
 
 def output_to_file_on_terminal():
     with tempfile.TemporaryFile() as output:
-        run = TerminalRun(stdout=output)
-        try:
+        with TerminalRun(stdout=output) as run:
             # The console is the terminal that standard error shows.
             run.read_until(PROMPT_TITLE)
             run.expect_waiting()
@@ -296,8 +289,6 @@ def output_to_file_on_terminal():
             check(b"line" not in run.output, "program output on the terminal: %r" % run.output)
             check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output)
             run.expect_modes_as_before()
-        finally:
-            run.close()
         output.seek(0)
         written = output.read()
         check(written == THREE_LINES + b"\n", "file holds %r" % written)
@@ -308,21 +299,54 @@ def signal_with_output_in_file():
     # ended by the closing's line feed.
     for signal_number in [signal.SIGINT, signal.SIGTERM]:
         with tempfile.TemporaryFile() as output:
-            run = TerminalRun(mode="endless", stdout=output)
-            try:
+            with TerminalRun(mode="endless", stdout=output) as run:
                 time.sleep(0.3)
                 run.process.send_signal(signal_number)
                 check(run.wait() == -signal_number, "exit status %r" % run.process.returncode)
                 check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output)
                 run.expect_modes_as_before()
-            finally:
-                run.close()
             output.seek(0)
             written = output.read()
             ticks = written[len(b"started\n"):-1]
             check(written.startswith(b"started\n") and written.endswith(b"\n\n") and
                   ticks == b"tick\n" * (len(ticks) // 5) and len(ticks) >= 5,
                   "file holds %r" % written)
+
+
+def reader_gone_on_terminal():
+    # In a pipeline on a terminal (json-demo | head -1): the pipe's reader
+    # leaves, SIGPIPE ends the program, and the terminal is put back first.
+    with TerminalRun(mode="many", stdout=subprocess.PIPE) as run:
+        check(run.process.stdout.readline() == b'{"line":1}\n', "first line")
+        run.process.stdout.close()
+        check(run.wait() == -signal.SIGPIPE, "exit status %r" % run.process.returncode)
+        check(run.output.endswith(RESTORE), "terminal not restored: %r" % run.output[-200:])
+        run.expect_modes_as_before()
+
+
+def signal_during_restore():
+    # The terminal's output is stopped (as by Ctrl+S) while the program puts
+    # the terminal back, so that it hangs in the middle of that; a signal
+    # then still leaves every change undone, each once.
+    with tempfile.TemporaryFile() as output:
+        with TerminalRun(stdout=output) as run:
+            run.read_until(PROMPT_TITLE)
+            termios.tcflow(run.slave, termios.TCOOFF)
+            run.send(b"\r")
+            # The closing's line feed is in the file: the program is now
+            # writing the restoring sequences to the stopped terminal.
+            deadline = time.monotonic() + 20
+            while os.pread(output.fileno(), 100, 0) != THREE_LINES + b"\n":
+                check(time.monotonic() < deadline, "the closing never came")
+                time.sleep(0.05)
+            time.sleep(0.3)
+            run.process.send_signal(signal.SIGTERM)
+            time.sleep(0.3)
+            termios.tcflow(run.slave, termios.TCOON)
+            check(run.wait() == -signal.SIGTERM, "exit status %r" % run.process.returncode)
+            tail = after(run.output, PROMPT_TITLE).replace(b"\r\n", b"")
+            check(tail == RESTORE, "terminal got %r after the prompt" % tail)
+            run.expect_modes_as_before()
 
 
 def run_without_terminal(mode=None, stdout=subprocess.PIPE, close_descriptor=None):
@@ -379,10 +403,11 @@ def reader_gone():
 
 
 SCENARIOS = {f.__name__: f for f in [
-    prompt_then_enter, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
+    prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
     interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
+    signal_during_restore,
     no_terminal,
-    output_to_full_device, output_closed, reader_gone,
+    output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,
 ]}
 
 if __name__ == "__main__":

@@ -54,9 +54,7 @@ ScreenBufferInfo RecordingConsolePlatform::newConsoleBuffer() {
     ScreenBufferInfo info;
     info.size = CellCoordinate{80, 300};
     info.cursorPosition = CellCoordinate{0, 0};
-    info.attributes = 0x07;
     info.window = CellRectangle{0, 0, 79, 24};
-    info.maximumWindowSize = CellCoordinate{80, 50};
     return info;
 }
 
@@ -172,10 +170,7 @@ bool RecordingConsolePlatform::fillConsoleOutputAttribute(ConsoleHandle output, 
 
 bool RecordingConsolePlatform::setConsoleTextAttribute(ConsoleHandle output, std::uint16_t attribute) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!record("SetConsoleTextAttribute", handleName(output) + ", " + std::to_string(attribute)))
-        return false;
-    buffer.attributes = attribute;
-    return true;
+    return record("SetConsoleTextAttribute", handleName(output) + ", " + std::to_string(attribute));
 }
 
 bool RecordingConsolePlatform::setConsoleScreenBufferSize(ConsoleHandle output, CellCoordinate size) {
@@ -253,12 +248,9 @@ bool RecordingConsolePlatform::replaceStandardStream(StandardStream which, Strea
     return record("ReplaceStandardStream", streamName(which) + ", " + std::to_string(stream.value));
 }
 
-bool RecordingConsolePlatform::setStreamBuffering(StandardStream which, StreamBuffering mode) {
+bool RecordingConsolePlatform::setUnbuffered(StandardStream which) {
     std::lock_guard<std::mutex> lock(mutex);
-    const char* modeName = mode == StreamBuffering::none   ? "none"
-                           : mode == StreamBuffering::line ? "line"
-                                                           : "full";
-    return record("setvbuf", streamName(which) + ", " + modeName);
+    return record("setvbuf", streamName(which) + ", none");
 }
 
 void RecordingConsolePlatform::syncWithStdio(bool sync) {

@@ -75,7 +75,7 @@ public:
     int openOsfHandle(ConsoleHandle handle, bool textMode) override;
     StreamHandle fdopen(int descriptor, const char* mode) override;
     bool replaceStandardStream(StandardStream which, StreamHandle stream) override;
-    bool setStreamBuffering(StandardStream which, StreamBuffering mode) override;
+    bool setUnbuffered(StandardStream which) override;
     void syncWithStdio(bool sync) override;
     void flushStandardInput() override;
     int getStandardInputCharacter() override;
