@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/dictionary_keys.h"
@@ -12,6 +13,11 @@
 namespace orvane {
 
 namespace {
+
+// Whether a token is the given text. A string_view compares the sizes first
+// and the bytes inline, where a comparison with a plain character string
+// would measure the text and call the library for every token.
+bool isToken(const std::string& token, std::string_view text) { return std::string_view(token) == text; }
 
 const char* const kNotRecognized = "JSON element type passed to parseJSON not recognized.";
 const char* const kArrayNeedsCommas = "Oops!  Commas need to separate elements in a JSON array.";
@@ -80,8 +86,8 @@ ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
 // back to the scanner; after a member it is the comma, and dropped.
 ORVANE_OUT_OF_LINE bool arrayCloses(TokenScanner& scanner, bool hasMember) {
     std::string token = scanner.readToken();
-    if (token == "]") return true;
-    if (hasMember && token != ",") fail(kArrayNeedsCommas);
+    if (isToken(token, "]")) return true;
+    if (hasMember && !isToken(token, ",")) fail(kArrayNeedsCommas);
     if (!hasMember) scanner.pushBackToken(std::move(token));
     return false;
 }
@@ -89,8 +95,8 @@ ORVANE_OUT_OF_LINE bool arrayCloses(TokenScanner& scanner, bool hasMember) {
 // The same steps for a dictionary, with "}" and its own message.
 ORVANE_OUT_OF_LINE bool dictionaryCloses(TokenScanner& scanner, bool hasEntry) {
     std::string token = scanner.readToken();
-    if (token == "}") return true;
-    if (hasEntry && token != ",") fail(kDictionaryNeedsCommas);
+    if (isToken(token, "}")) return true;
+    if (hasEntry && !isToken(token, ",")) fail(kDictionaryNeedsCommas);
     if (!hasEntry) scanner.pushBackToken(std::move(token));
     return false;
 }
@@ -100,7 +106,7 @@ ORVANE_OUT_OF_LINE bool dictionaryCloses(TokenScanner& scanner, bool hasEntry) {
 // and a word, a number or a punctuation mark will do.
 ORVANE_OUT_OF_LINE std::string readKeyAndColon(TokenScanner& scanner) {
     std::string key = scanner.readToken();
-    if (scanner.readToken() != ":") fail(kNeedsColon);
+    if (!isToken(scanner.readToken(), ":")) fail(kNeedsColon);
     return key;
 }
 
@@ -127,16 +133,16 @@ JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
     if (token[0] >= '0' && token[0] <= '9') {
         element->type = JSONInteger;
         element->integerValue = integerOf(token);
-    } else if (token == "true" || token == "false") {
+    } else if (isToken(token, "true") || isToken(token, "false")) {
         element->type = JSONBoolean;
-        element->booleanValue = token == "true";
+        element->booleanValue = isToken(token, "true");
     } else if (token[0] == '"') {
         element->type = JSONString;
         element->stringValue = new std::string(std::move(token));
-    } else if (token == "[") {
+    } else if (isToken(token, "[")) {
         element->type = JSONArray;
         element->arrayValue = parseArrayAtLevel(scanner, openNestedLevel(enclosingLevels));
-    } else if (token == "{") {
+    } else if (isToken(token, "{")) {
         element->type = JSONDictionary;
         element->dictionaryValue = parseDictionaryAtLevel(scanner, openNestedLevel(enclosingLevels));
     } else {

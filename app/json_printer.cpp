@@ -7,6 +7,10 @@
 
 namespace orvane {
 
+// The brackets, braces, commas and colons go through the character
+// inserter: the same bytes as one-character strings, without measuring a
+// string for each of them.
+
 void printJSON(const JSONElement* element) {
     switch (element->type) {
         case JSONInteger:
@@ -29,24 +33,24 @@ void printJSON(const JSONElement* element) {
 }
 
 void printJSONArray(const JSONArrayMembers* members) {
-    std::cout << "[";
+    std::cout << '[';
     for (int i = 0; i < members->size(); ++i) {
-        if (i > 0) std::cout << ",";
+        if (i > 0) std::cout << ',';
         printJSON(members->get(i));
     }
-    std::cout << "]";
+    std::cout << ']';
 }
 
 void printJSONDictionary(const JSONDictionaryEntries* entries) {
-    std::cout << "{";
+    std::cout << '{';
     bool first = true;
     for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) {
-        if (!first) std::cout << ",";
-        std::cout << keys.key() << ":";
+        if (!first) std::cout << ',';
+        std::cout << keys.key() << ':';
         printJSON(entries->get(keys.key()));
         first = false;
     }
-    std::cout << "}";
+    std::cout << '}';
 }
 
 }  // namespace orvane

@@ -64,11 +64,15 @@ public:
     }
 
 private:
+    // Plain data without default member values: the path's 100 slots are
+    // made with every iterator, and filling in entries that are only ever
+    // written before they are read cost more than the walk itself on small
+    // maps. Every entry is pushed with both fields set.
     struct PathEntry {
-        const Node* node = nullptr;
+        const Node* node;
         // True once the walk went on into the node's right subtree, which
         // means the node itself was visited.
-        bool rightEntered = false;
+        bool rightEntered;
     };
 
     // Down to the smallest key of the top entry's subtree.

@@ -2,10 +2,15 @@
 // them. Each scanner is entered with the token's first character given back,
 // and gives back the one character it reads too far, so that character
 // starts the next token.
+#include <cstddef>
+#include <ios>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
 #include "scanner/ascii_classes.h"
+#include "scanner/character_layer.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
 
@@ -17,6 +22,20 @@ namespace {
 char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
 
 bool isQuote(int ch) { return ch == '"' || ch == '\''; }
+
+// From this length on, a string's first piece is not copied into the token
+// but taken over by it; shorter ones are cheaper to copy.
+constexpr std::size_t kLongPiece = 1024;
+
+// Whether the character after `text` is escaped, given whether the first
+// character of `text` was: every backslash flips that, any other character
+// clears it, so only the run of backslashes at the end counts.
+bool endsEscaped(const std::string& text, bool escapedBefore) {
+    std::size_t run = 0;
+    while (run < text.size() && text[text.size() - 1 - run] == '\\') ++run;
+    const bool odd = run % 2 == 1;
+    return run == text.size() ? escapedBefore != odd : odd;
+}
 
 }  // namespace
 
@@ -57,7 +76,31 @@ std::string TokenScanner::readToken() {
 
 void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
 
+// While the stream buffer is read directly, the blanks are skipped in it
+// and the first other character is only looked at, not taken: it is the
+// next character read either way, and it need not go through the
+// pushed-back characters. At end of input the stream is left failed, as a
+// character read leaves it.
 void TokenScanner::skipWhitespaceChars() {
+    if (readsStreamDirectly()) {
+        using Traits = std::istream::traits_type;
+        std::streambuf* const buffer = input->rdbuf();
+        std::istream::int_type next;
+        try {
+            next = buffer->sgetc();
+            while (!Traits::eq_int_type(next, Traits::eof()) &&
+                   ascii::isWhitespace(ascii::codeOf(Traits::to_char_type(next)))) {
+                next = buffer->snextc();
+            }
+        } catch (...) {
+            // A read that fails leaves the stream bad, as in readChar.
+            input->setstate(std::ios_base::badbit | std::ios_base::failbit);
+            return;
+        }
+        if (Traits::eq_int_type(next, Traits::eof()))
+            input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return;
+    }
     while (true) {
         const int ch = readChar();
         if (ch == -1) return;
@@ -177,11 +220,41 @@ std::string TokenScanner::scanNumber() {
 
 // The token keeps both quotes and every character between them unchanged. A
 // backslash only keeps the character after it from closing the string.
+//
+// A string is mostly read in pieces rather than character by character:
+// while nothing waits in the pushed-back characters and the stream is read
+// directly (see readChar), getline takes the whole run up to the next
+// delimiter out of the stream buffer at once. The delimiter it stops at
+// closes the string unless the piece ends in an odd run of backslashes, in
+// which case it is kept and reading goes on. At end of input, or when a read
+// fails, the stream is left failed, as a character read would leave it.
 std::string TokenScanner::scanQuotedToken() {
     const int delimiter = readChar();
     std::string token(1, charOf(delimiter));
     bool escaped = false;
+    std::string piece;
     while (true) {
+        if (readsStreamDirectly()) {
+            std::getline(*input, piece, charOf(delimiter));
+            escaped = endsEscaped(piece, escaped);
+            if (token.size() == 1 && piece.size() >= kLongPiece) {
+                // A long first piece becomes the token, behind its opening
+                // quote, rather than being copied into a second string.
+                piece.insert(piece.begin(), token[0]);
+                token.swap(piece);
+            } else {
+                token += piece;
+            }
+            // The end of input, or a read that failed, before the delimiter.
+            if (!input->good()) {
+                input->setstate(std::ios_base::failbit);
+                error("TokenScanner found unterminated string");
+            }
+            if (!escaped) break;
+            token += charOf(delimiter);
+            escaped = false;
+            continue;
+        }
         const int ch = readChar();
         if (ch == -1) error("TokenScanner found unterminated string");
         if (ch == delimiter && !escaped) break;

@@ -1,4 +1,5 @@
-// The scanner object: construction, input, options and the character layer.
+// The scanner object: construction, input and options. The character layer
+// is in scanner/character_layer.h.
 #include "scanner/token_scanner.h"
 
 #include <sstream>
@@ -82,17 +83,5 @@ bool TokenScanner::isWordCode(int ch) const {
     }
     return false;
 }
-
-// Look-ahead given back is served first, so no character is read from the
-// stream twice. The stream's unformatted get() hands back the byte as
-// 0-255, or its end-of-file value when it is exhausted or cannot be read.
-int TokenScanner::readChar() {
-    if (!pushedBackChars.isEmpty()) return pushedBackChars.pop();
-    const std::istream::int_type ch = input->get();
-    if (std::istream::traits_type::eq_int_type(ch, std::istream::traits_type::eof())) return -1;
-    return ascii::codeOf(std::istream::traits_type::to_char_type(ch));
-}
-
-void TokenScanner::unreadChar(int ch) { pushedBackChars.push(ch); }
 
 }  // namespace orvane

@@ -91,6 +91,7 @@ private:
     // The character layer: byte values 0-255, or -1 for end of input.
     int readChar();
     void unreadChar(int ch);
+    bool readsStreamDirectly() const;
     bool isWordCode(int ch) const;
     void deleteOwnedInput();
 

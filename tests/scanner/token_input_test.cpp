@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ios>
+#include <istream>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scanner/token_scanner.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
+#include "tests/testing/expect_error.h"
 
 namespace orvane {
 namespace {
@@ -42,6 +48,74 @@ TEST(TokenInputTest, ReadsACallersStreamFromWhereItStands) {
 }
 
 // The string is copied: changing the caller's text afterwards changes nothing.
+// Reading leaves a caller's stream as its unformatted single-character read
+// would: failed and at its end once the input is exhausted, and a stream
+// tied to an output stream has that output flushed before it is read.
+TEST(TokenInputTest, LeavesACallersStreamInTheStateOfItsOwnReads) {
+    std::istringstream source("ab");
+    TokenScanner scanner(source);
+    EXPECT_EQ(scanner.readToken(), "ab");
+    EXPECT_TRUE(source.eof());
+    EXPECT_TRUE(source.fail());
+    EXPECT_FALSE(source.bad());
+
+    struct SyncCounter : std::streambuf {
+        int syncs = 0;
+        int sync() override {
+            ++syncs;
+            return 0;
+        }
+    } counter;
+    std::ostream prompt(&counter);
+    std::istringstream tied("x");
+    tied.tie(&prompt);
+    scanner.attachInput(tied);
+    EXPECT_EQ(scanner.readToken(), "x");
+    EXPECT_GT(counter.syncs, 0);
+}
+
+// A stream buffer that serves its text and then fails to read by throwing,
+// as a file stream does on a read error (a directory opened as a file).
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string source) : text(std::move(source)) {
+        setg(&text[0], &text[0], &text[0] + text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string text;
+};
+
+// A read that fails ends the input as the stream's own get() would: the
+// stream goes bad, and no exception comes out of the scanner.
+TEST(TokenInputTest, AFailedReadEndsTheInputAndLeavesTheStreamBad) {
+    struct Case {
+        std::string input;
+        Tokens tokens;
+    };
+    const Case cases[] = {{"", {}}, {"ab", {"ab"}}, {"1  ", {"1"}}, {"[1,", {"[", "1", ","}}};
+    for (const Case& c : cases) {
+        FailingBuffer buffer(c.input);
+        std::istream stream(&buffer);
+        TokenScanner scanner(stream);
+        testing::configure(scanner, testing::DEMO);
+        EXPECT_EQ(testing::readAllTokens(scanner), c.tokens) << c.input;
+        EXPECT_TRUE(stream.bad()) << c.input;
+        EXPECT_EQ(scanner.readToken(), "") << c.input;
+    }
+
+    FailingBuffer buffer("\"abc");
+    std::istream stream(&buffer);
+    TokenScanner scanner(stream);
+    testing::configure(scanner, testing::DEMO);
+    EXPECT_ERROR_MESSAGE(scanner.readToken(), "TokenScanner found unterminated string");
+    EXPECT_TRUE(stream.bad());
+    EXPECT_EQ(scanner.getPosition(), -1);
+}
+
 TEST(TokenInputTest, ReadsAPrivateCopyOfAText) {
     std::string text = "one";
     TokenScanner scanner(text);

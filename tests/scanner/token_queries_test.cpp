@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "scanner/token_scanner.h"
@@ -83,6 +84,15 @@ TEST(GetPositionTest, IsMinusOneOnceTheStreamHasFailed) {
 
     std::ifstream missing("no-such-directory/no-such-file.txt");
     scanner.attachInput(missing);
+    EXPECT_EQ(scanner.getPosition(), -1);
+
+    // Skipping the blanks at the end runs into the end of input as well.
+    std::istringstream trailingBlanks("abc  \n");
+    scanner.attachInput(trailingBlanks);
+    scanner.enableWhitespaceSkipping();
+    EXPECT_EQ(scanner.readToken(), "abc");
+    EXPECT_EQ(scanner.getPosition(), 4);
+    EXPECT_EQ(scanner.readToken(), "");
     EXPECT_EQ(scanner.getPosition(), -1);
 }
 

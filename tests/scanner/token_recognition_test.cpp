@@ -68,6 +68,12 @@ const TokenCase kTokenCases[] = {
     {DEMO, "\"line\nbreak\"", {"\"line\nbreak\""}},
     {DEMO, "\"\"x", {"\"\"", "x"}},
     {DEMO, "\"  \"", {"\"  \""}},
+    // Only an odd run of backslashes keeps a quote from closing the string.
+    {DEMO, "\"a\\\\\\\"b\"", {"\"a\\\\\\\"b\""}},
+    {DEMO, "\"\\\"\\\\\"x", {"\"\\\"\\\\\"", "x"}},
+    {DEMO, "'a\\'b\\\\'c", {"'a\\'b\\\\'", "c"}},
+    {DEMO, "\"" + std::string(5000, 'x') + "\\\"" + std::string(5000, 'y') + "\" 1",
+     {"\"" + std::string(5000, 'x') + "\\\"" + std::string(5000, 'y') + "\"", "1"}},
     {WHITESPACE | NUMBERS, "\"ab\" 'c'", {"\"", "ab", "\"", "'", "c", "'"}},
 
     // Words and operator characters.
@@ -175,9 +181,19 @@ TEST(TokenRecognitionTest, UnterminatedStringIsAnErrorAndConsumesTheRest) {
         testing::configure(scanner, DEMO);
         for (const std::string& token : c.before) EXPECT_EQ(scanner.readToken(), token) << c.input;
         EXPECT_ERROR_MESSAGE(scanner.readToken(), "TokenScanner found unterminated string");
+        EXPECT_EQ(scanner.getPosition(), -1) << c.input;  // the stream ran out and failed
         EXPECT_EQ(scanner.readToken(), "") << c.input;
         EXPECT_EQ(scanner.readToken(), "") << c.input;
     }
+}
+
+// An operator that fails to match gives back characters that a string
+// then starts with: the string reads them first, then the stream.
+TEST(TokenRecognitionTest, AStringReadsGivenBackCharactersBeforeTheStream) {
+    TokenScanner scanner(std::string("<\"a\\\"b\" 1"));
+    testing::configure(scanner, DEMO);
+    scanner.defineOperator("<\"ab");
+    EXPECT_EQ(testing::readAllTokens(scanner), Tokens({"<", "\"a\\\"b\"", "1"}));
 }
 
 TEST(TokenRecognitionTest, PushedBackTokensComeBackLastInFirstOut) {

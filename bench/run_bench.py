@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Runs json-demo and the tools people would use in its place on the same
+generated files, and reports time, throughput, peak memory and the ratios.
+
+    cmake --preset bench && cmake --build --preset bench
+    python3 bench/run_bench.py [--size 32] [--runs 5] [--out FILE]
+
+For every shape the value lines of all tools are compared first; a tool whose
+lines differ is reported and left out of the timing. Runs alternate between
+the tools, round after round, so that drift on a busy machine falls on all of
+them alike; the median of the rounds is reported. Sizes are in MiB (2^20
+bytes), throughput in MB/s of input (10^6 bytes per second), memory as the
+peak resident set of the process (ru_maxrss of the child).
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent
+CLOSING = b"\nEverything's been read in and printed out.\n"
+DATA_FILE_NAME = "quorvel-primitive-data.txt"
+
+SHAPES = {
+    "records": "many small records (objects of 5-15 keys, one per line)",
+    "nested": "large nested documents (depth up to 22)",
+    "integers": "integer arrays",
+    "longstrings": "long strings",
+    "strings": "string-heavy records",
+}
+MIB = 1 << 20
+TIME = "/usr/bin/time"  # GNU time, for the peak RSS of exactly one program
+
+
+class Tool:
+    """One program under test: how to run it on a data file."""
+
+    def __init__(self, name, argv, reads_cwd_file=False, has_closing=False, checked=True):
+        self.name = name
+        self.argv = argv
+        self.reads_cwd_file = reads_cwd_file  # json-demo: fixed file name in its cwd
+        self.has_closing = has_closing  # json-demo: empty line and closing line at the end
+        self.checked = checked  # the block copy prints the input, not value lines
+
+    def run(self, data, workdir, sink_path, pin):
+        """Runs once; returns (seconds, peak RSS in KiB, exit status)."""
+        if self.reads_cwd_file:
+            link = workdir / DATA_FILE_NAME
+            if link.is_symlink() or link.exists():
+                link.unlink()
+            link.symlink_to(data)
+            stdin = open(os.devnull, "rb")  # never a terminal: nothing waits
+            cwd = workdir
+        else:
+            stdin = open(data, "rb")
+            cwd = None
+        preexec = (lambda: os.sched_setaffinity(0, {pin})) if pin is not None else None
+        # The program is started through /usr/bin/time: a child forked from
+        # this (much larger) interpreter would count the interpreter's pages
+        # in its own peak RSS, which survives exec.
+        rss_file = workdir / "rss.txt"
+        argv = [TIME, "-f", "%M", "-o", str(rss_file)] + self.argv
+        with stdin, open(sink_path, "wb") as out:
+            start = time.perf_counter()
+            proc = subprocess.Popen(argv, stdin=stdin, stdout=out, stderr=subprocess.DEVNULL,
+                                    cwd=cwd, preexec_fn=preexec)
+            code = proc.wait()
+            elapsed = time.perf_counter() - start
+        peak = int(rss_file.read_text().split()[-1])
+        return elapsed, peak, code
+
+
+def find_tools(args):
+    build = Path(args.build).resolve()
+    tools = []
+    demo = Path(args.demo).resolve() if args.demo else build / "app" / "json-demo"
+    if demo.exists():
+        tools.append(Tool("json-demo", [str(demo)], reads_cwd_file=True, has_closing=True))
+    else:
+        print(f"note: {demo} not found; json-demo is left out", file=sys.stderr)
+    for name, path in (("RapidJSON", build / "bench" / "rapidjson_peer"),
+                       ("nlohmann/json", build / "bench" / "nlohmann_peer")):
+        if path.exists():
+            tools.append(Tool(name, [str(path)]))
+        else:
+            print(f"note: {path} not found; {name} is left out", file=sys.stderr)
+    tools.append(Tool("Python json", [sys.executable, str(HERE / "peers" / "python_peer.py")]))
+    if shutil.which("jq"):
+        tools.append(Tool("jq -c -S .", ["jq", "-c", "-S", "."]))
+    tools.append(Tool("block copy", ["cat"], checked=False))
+    if args.tools:
+        wanted = [t.strip() for t in args.tools.split(",")]
+        tools = [t for t in tools if any(w.lower() in t.name.lower() for w in wanted)]
+    return tools
+
+
+def data_file(args, shape, size_mib):
+    path = Path(args.data_dir).resolve() / f"{shape}-{size_mib:g}MiB-seed{args.seed}.json"
+    if not path.exists():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        print(f"generating {path.name} ...", file=sys.stderr, flush=True)
+        tmp = path.with_suffix(".tmp")
+        subprocess.run([sys.executable, str(HERE / "gen_data.py"), shape, str(size_mib), str(tmp),
+                        "--seed", str(args.seed)], check=True)
+        tmp.rename(path)
+    return path
+
+
+def value_lines_digest(path, has_closing):
+    """SHA-256 of the value lines of an output file, or None if the closing
+    lines that json-demo must end with are missing. After them the console
+    layer may add its final line feed."""
+    size = path.stat().st_size
+    end = size
+    if has_closing:
+        with open(path, "rb") as f:
+            f.seek(max(0, size - len(CLOSING) - 1))
+            tail = f.read()
+        if tail.endswith(CLOSING):
+            end = size - len(CLOSING)
+        elif tail.endswith(CLOSING + b"\n"):
+            end = size - len(CLOSING) - 1
+        else:
+            return None
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        left = end
+        while left > 0:
+            chunk = f.read(min(left, 1 << 22))
+            if not chunk:
+                break
+            digest.update(chunk)
+            left -= len(chunk)
+    return digest.hexdigest()
+
+
+def check_agreement(tools, data, workdir, pin):
+    """Runs every checked tool once to a file; returns the tools whose value
+    lines match those of the first one, and a note on each that does not."""
+    digests = {}
+    notes = []
+    for tool in tools:
+        if not tool.checked:
+            continue
+        sink = workdir / f"check-{tool.name.replace('/', '_').replace(' ', '_')}.out"
+        _, _, code = tool.run(data, workdir, sink, pin)
+        digests[tool.name] = value_lines_digest(sink, tool.has_closing) if code == 0 else f"exit {code}"
+        sink.unlink()
+    reference = next(iter(digests.values()), None)
+    agreeing = []
+    for tool in tools:
+        if not tool.checked or digests[tool.name] == reference:
+            agreeing.append(tool)
+        else:
+            notes.append(f"{tool.name}: value lines differ ({digests[tool.name]}) and it is left out")
+    return agreeing, notes
+
+
+def measure(tools, data, workdir, sink, runs, pin):
+    """Alternating rounds; returns {name: (median seconds, median RSS KiB)}."""
+    times = {t.name: [] for t in tools}
+    rss = {t.name: [] for t in tools}
+    sink_path = Path(os.devnull) if sink == "null" else workdir / "timed.out"
+    for round_no in range(runs):
+        # Each round starts with a different tool, so none always runs first.
+        order = tools[round_no % len(tools):] + tools[:round_no % len(tools)]
+        for tool in order:
+            elapsed, peak, code = tool.run(data, workdir, sink_path, pin)
+            if code != 0:
+                raise SystemExit(f"{tool.name} failed with exit status {code} on {data}")
+            times[tool.name].append(elapsed)
+            rss[tool.name].append(peak)
+    if sink != "null" and sink_path.exists():
+        sink_path.unlink()
+    return {n: (statistics.median(times[n]), statistics.median(rss[n])) for n in times}
+
+
+def mbps(size_bytes, seconds):
+    return size_bytes / seconds / 1e6
+
+
+def fmt(x, digits=0):
+    return f"{x:,.{digits}f}"
+
+
+def report_tables(results, sizes, tools, sink):
+    names = [t.name for t in tools]
+    lines = []
+    lines.append(f"Throughput, MB/s of input (median), output to {'a file' if sink == 'file' else '/dev/null'}:")
+    lines.append("")
+    lines.append("| shape | " + " | ".join(names) + " |")
+    lines.append("|---" * (len(names) + 1) + "|")
+    for shape, res in results.items():
+        cells = [fmt(mbps(sizes[shape], res[n][0])) if n in res else "-" for n in names]
+        lines.append(f"| {shape} | " + " | ".join(cells) + " |")
+    lines.append("")
+    lines.append("Peak RSS, MiB:")
+    lines.append("")
+    lines.append("| shape | " + " | ".join(names) + " |")
+    lines.append("|---" * (len(names) + 1) + "|")
+    for shape, res in results.items():
+        cells = [fmt(res[n][1] / 1024, 1) if n in res else "-" for n in names]
+        lines.append(f"| {shape} | " + " | ".join(cells) + " |")
+    if "json-demo" in names:
+        peers = [n for n in names if n != "json-demo"]
+        lines.append("")
+        lines.append("json-demo's throughput over each peer's (above 1: json-demo is faster):")
+        lines.append("")
+        lines.append("| shape | json-demo s | " + " | ".join(peers) + " |")
+        lines.append("|---" * (len(peers) + 2) + "|")
+        for shape, res in results.items():
+            if "json-demo" not in res:
+                continue
+            ours = res["json-demo"][0]
+            cells = [f"{res[p][0] / ours:.2f}" if p in res else "-" for p in peers]
+            lines.append(f"| {shape} | {ours:.3f} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=str(ROOT / "build" / "bench"), help="build directory of the bench preset")
+    parser.add_argument("--demo", help="json-demo to measure (default: BUILD/app/json-demo)")
+    parser.add_argument("--data-dir", default=str(ROOT / "build" / "bench-data"))
+    parser.add_argument("--size", type=float, default=32, help="MiB per shape (default 32)")
+    parser.add_argument("--runs", type=int, default=5, help="rounds per shape and sink (default 5)")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--shapes", default=",".join(SHAPES), help="comma-separated, of: " + ", ".join(SHAPES))
+    parser.add_argument("--sinks", default="file,null", help="file, null or both (default file,null)")
+    parser.add_argument("--tools", help="comma-separated name fragments of the tools to run (default: all)")
+    parser.add_argument("--onevalue-size", type=float, default=None,
+                        help="MiB of the single large value (default: --size; 0 skips)")
+    parser.add_argument("--pin", type=int, default=None, help="run every program on this one CPU")
+    parser.add_argument("--out", default=str(ROOT / "build" / "bench" / "results.md"), help="report file")
+    args = parser.parse_args()
+
+    if not os.access(TIME, os.X_OK):
+        raise SystemExit(f"{TIME} (Debian package time) is needed for the peak RSS of each run")
+    tools = find_tools(args)
+    shapes = [s for s in args.shapes.split(",") if s]
+    sinks = [s for s in args.sinks.split(",") if s]
+    workdir = Path(args.data_dir).resolve() / "work"
+    workdir.mkdir(parents=True, exist_ok=True)
+
+    report = [f"# json-demo and its peers", "",
+              f"{args.size:g} MiB per shape, seed {args.seed}, median of {args.runs} alternating rounds; "
+              f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {os.cpu_count()} CPUs.", ""]
+    for name, tool in ((t.name, t) for t in tools):
+        report.append(f"- {name}: `{' '.join(Path(a).name if i == 0 else a for i, a in enumerate(tool.argv))}`")
+    report.append("")
+
+    sizes = {}
+    agreeing = {}
+    for shape in shapes:
+        data = data_file(args, shape, args.size)
+        sizes[shape] = data.stat().st_size
+        ok, notes = check_agreement(tools, data, workdir, args.pin)
+        agreeing[shape] = ok
+        report.append(f"- {shape} ({SHAPES[shape]}), {sizes[shape] / MIB:.1f} MiB: "
+                      + ("value lines identical across " + ", ".join(t.name for t in ok if t.checked)
+                         if not notes else "; ".join(notes)))
+        print(report[-1], file=sys.stderr, flush=True)
+    report.append("")
+
+    for sink in sinks:
+        results = {}
+        for shape in shapes:
+            print(f"timing {shape}, output to {sink} ...", file=sys.stderr, flush=True)
+            data = data_file(args, shape, args.size)
+            results[shape] = measure(agreeing[shape], data, workdir, sink, args.runs, args.pin)
+        report += report_tables(results, sizes, tools, sink)
+        report.append("")
+
+    # Peak memory as the file grows: records at a quarter of the size and at the full size.
+    if "records" in shapes:
+        small = args.size / 4
+        data_small = data_file(args, "records", small)
+        data_full = data_file(args, "records", args.size)
+        print("memory growth on records ...", file=sys.stderr, flush=True)
+        report.append(f"Peak RSS on records as the file grows, MiB ({small:g} MiB -> {args.size:g} MiB of input):")
+        report.append("")
+        report.append("| tool | " + f"{small:g} MiB | {args.size:g} MiB |")
+        report.append("|---|---|---|")
+        for tool in agreeing["records"]:
+            row = []
+            for data in (data_small, data_full):
+                _, peak, _ = tool.run(data, workdir, Path(os.devnull), args.pin)
+                row.append(fmt(peak / 1024, 1))
+            report.append(f"| {tool.name} | " + " | ".join(row) + " |")
+        report.append("")
+
+    # Memory per MiB of one single large value: one array holding all the records.
+    onevalue_size = args.size if args.onevalue_size is None else args.onevalue_size
+    if onevalue_size > 0:
+        data = data_file(args, "onevalue", onevalue_size)
+        size = data.stat().st_size
+        ok, notes = check_agreement(tools, data, workdir, args.pin)
+        print("memory on one large value ...", file=sys.stderr, flush=True)
+        report.append(f"One single large value (an array of all the records), {size / MIB:.1f} MiB"
+                      + ("" if not notes else " (" + "; ".join(notes) + ")") + ":")
+        report.append("")
+        report.append("| tool | seconds | peak RSS MiB | MiB per MiB of input |")
+        report.append("|---|---|---|---|")
+        res = measure(ok, data, workdir, "null", max(1, min(args.runs, 3)), args.pin)
+        for tool in ok:
+            secs, peak = res[tool.name]
+            report.append(f"| {tool.name} | {secs:.3f} | {fmt(peak / 1024, 1)} | {peak / 1024 / (size / MIB):.2f} |")
+        report.append("")
+
+    text = "\n".join(report)
+    print(text)
+    Path(args.out).parent.mkdir(parents=True, exist_ok=True)
+    Path(args.out).write_text(text)
+    print(f"written to {args.out}", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
