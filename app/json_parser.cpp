@@ -36,7 +36,7 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONArrayMembers& members) {
 
 ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) {
     for (DictionaryKeys keys(entries); !keys.atEnd(); keys.advance()) {
-        JSONElement* value = entries.get(keys.key());
+        JSONElement* value = keys.value();
         if (value != nullptr) disposeJSON(value);
     }
 }

@@ -47,7 +47,7 @@ void printJSONDictionary(const JSONDictionaryEntries* entries) {
     for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) {
         if (!first) std::cout << ',';
         std::cout << keys.key() << ':';
-        printJSON(entries->get(keys.key()));
+        printJSON(keys.value());
         first = false;
     }
     std::cout << '}';
