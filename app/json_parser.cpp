@@ -115,8 +115,7 @@ ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* mem
 // A repeated key keeps its last value; the one it replaces belongs to no
 // tree any more and is freed here.
 ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, std::string& key, JSONElement* value) {
-    JSONElement* replaced = entries.get(key);
-    entries.put(std::move(key), value);
+    JSONElement* replaced = entries.exchange(std::move(key), value);
     if (replaced != nullptr) disposeJSON(replaced);
 }
 
