@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <string>
 
 #include "tests/app/json_test_support.h"
@@ -93,6 +94,21 @@ TEST(JsonPrinter, PrintsContainersThroughTheirOwnEntryPoints) {
     }
     disposeJSON(members.get(0));
     disposeJSON(entries.get("x"));
+}
+
+// The printer hands its text to the stream in pieces; a tree far longer
+// than one piece, with members that straddle the boundaries, comes out whole.
+TEST(JsonPrinter, ALongTreeComesOutWhole) {
+    JSONElement* array = makeArray();
+    std::string expected = "[";
+    for (int i = 0; i < 30000; ++i) {
+        const std::string text = "\"" + std::string(static_cast<std::size_t>(i % 7), 'x') + "\"";
+        array->arrayValue->add(i % 2 == 0 ? makeString(text) : makeInteger(-i));
+        expected += (i > 0 ? "," : "") + (i % 2 == 0 ? text : std::to_string(-i));
+    }
+    expected += "]";
+    EXPECT_EQ(printed(array), expected);
+    disposeJSON(array);
 }
 
 }  // namespace
