@@ -46,10 +46,23 @@ ORVANE_OUT_OF_LINE void appendInteger(int value) {
     char digits[12];
     char* start = digits + sizeof digits;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        *--start = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0u);
+    // Two digits per division, from a table of "00" to "99".
+    static const char kDigitPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "505152535455565758596061626364656667686970717273747576777879808182838485868788899091929394959697989"
+        "9";
+    while (magnitude >= 100u) {
+        const unsigned pair = magnitude % 100u * 2u;
+        magnitude /= 100u;
+        *--start = kDigitPairs[pair + 1u];
+        *--start = kDigitPairs[pair];
+    }
+    if (magnitude >= 10u) {
+        *--start = kDigitPairs[magnitude * 2u + 1u];
+        *--start = kDigitPairs[magnitude * 2u];
+    } else {
+        *--start = static_cast<char>('0' + magnitude);
+    }
     if (value < 0) *--start = '-';
     std::string& text = outputText();
     text.append(start, static_cast<std::size_t>(digits + sizeof digits - start));

@@ -48,7 +48,7 @@ std::string printed(const JSONElement* element) {
 }
 
 TEST(JsonPrinter, WritesIntegersInPlainDecimal) {
-    for (int value : {0, 5, -5, INT_MAX, INT_MIN}) {
+    for (int value : {0, 5, -5, 9, 10, 99, 100, -100, 1009, 12345, INT_MAX, INT_MIN}) {
         JSONElement* element = makeInteger(value);
         EXPECT_EQ(printed(element), std::to_string(value));
         disposeJSON(element);
