@@ -1,6 +1,7 @@
 #include "app/json_printer.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -12,32 +13,38 @@ namespace orvane {
 
 namespace {
 
-// The text of a tree is gathered here and handed to standard output in
-// pieces of this size or more, and the rest in one piece at the end: one
-// inserter call for a whole record in place of one for every bracket,
-// comma, key and value. The bytes are the same; the piece size keeps the
-// buffer small however large a tree is.
-constexpr std::size_t kOutputPieceSize = 64 * 1024;
-
-// Kept from one tree to the next, so its storage is allocated once.
-std::string& outputText() {
-    static std::string text;
-    return text;
-}
+// The text of a tree is gathered here and handed to standard output when
+// the buffer is full and once at the end: one inserter call for a whole
+// record in place of one for every bracket, comma, key and value. The bytes
+// are the same, and the buffer stays this small however large a tree is.
+constexpr std::size_t kOutputBufferSize = 64 * 1024;
+char outputBuffer[kOutputBufferSize];
+std::size_t outputLength = 0;
 
 ORVANE_OUT_OF_LINE void writeOutputText() {
-    std::string& text = outputText();
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    text.clear();
+    std::cout.write(outputBuffer, static_cast<std::streamsize>(outputLength));
+    outputLength = 0;
 }
 
-ORVANE_OUT_OF_LINE void appendText(std::string_view piece) {
-    std::string& text = outputText();
-    text += piece;
-    if (text.size() >= kOutputPieceSize) writeOutputText();
+ORVANE_OUT_OF_LINE void appendBytes(const char* bytes, std::size_t size) {
+    if (size > kOutputBufferSize - outputLength) {
+        writeOutputText();
+        // A piece larger than the whole buffer goes out on its own.
+        if (size > kOutputBufferSize) {
+            std::cout.write(bytes, static_cast<std::streamsize>(size));
+            return;
+        }
+    }
+    std::memcpy(outputBuffer + outputLength, bytes, size);
+    outputLength += size;
 }
 
-void appendCharacter(char c) { outputText() += c; }
+void appendText(std::string_view piece) { appendBytes(piece.data(), piece.size()); }
+
+void appendCharacter(char c) {
+    if (outputLength == kOutputBufferSize) writeOutputText();
+    outputBuffer[outputLength++] = c;
+}
 
 // Plain decimal, as the stream's integer inserter writes it in the classic
 // locale: a minus sign for a negative value, no leading zeros. The
@@ -48,9 +55,10 @@ ORVANE_OUT_OF_LINE void appendInteger(int value) {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     // Two digits per division, from a table of "00" to "99".
     static const char kDigitPairs[] =
-        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-        "505152535455565758596061626364656667686970717273747576777879808182838485868788899091929394959697989"
-        "9";
+        "00010203040506070809101112131415161718192021222324"
+        "25262728293031323334353637383940414243444546474849"
+        "50515253545556575859606162636465666768697071727374"
+        "75767778798081828384858687888990919293949596979899";
     while (magnitude >= 100u) {
         const unsigned pair = magnitude % 100u * 2u;
         magnitude /= 100u;
@@ -64,9 +72,7 @@ ORVANE_OUT_OF_LINE void appendInteger(int value) {
         *--start = static_cast<char>('0' + magnitude);
     }
     if (value < 0) *--start = '-';
-    std::string& text = outputText();
-    text.append(start, static_cast<std::size_t>(digits + sizeof digits - start));
-    if (text.size() >= kOutputPieceSize) writeOutputText();
+    appendBytes(start, static_cast<std::size_t>(digits + sizeof digits - start));
 }
 
 void appendElement(const JSONElement* element);

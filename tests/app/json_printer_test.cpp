@@ -97,12 +97,14 @@ TEST(JsonPrinter, PrintsContainersThroughTheirOwnEntryPoints) {
 }
 
 // The printer hands its text to the stream in pieces; a tree far longer
-// than one piece, with members that straddle the boundaries, comes out whole.
+// than one piece, with members that straddle the boundaries and one string
+// longer than a piece, comes out whole.
 TEST(JsonPrinter, ALongTreeComesOutWhole) {
     JSONElement* array = makeArray();
     std::string expected = "[";
     for (int i = 0; i < 30000; ++i) {
-        const std::string text = "\"" + std::string(static_cast<std::size_t>(i % 7), 'x') + "\"";
+        const std::size_t length = i == 20000 ? 100000 : static_cast<std::size_t>(i % 7);
+        const std::string text = "\"" + std::string(length, 'x') + "\"";
         array->arrayValue->add(i % 2 == 0 ? makeString(text) : makeInteger(-i));
         expected += (i > 0 ? "," : "") + (i % 2 == 0 ? text : std::to_string(-i));
     }
