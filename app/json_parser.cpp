@@ -71,7 +71,20 @@ private:
 
 [[noreturn]] ORVANE_OUT_OF_LINE void fail(const char* message) { error(message); }
 
-ORVANE_OUT_OF_LINE int integerOf(std::string& token) { return stringToInteger(std::move(token)); }
+// A token of nine digits or fewer can be neither malformed nor too large
+// for an int, so it is read right here; every other one goes through
+// stringToInteger, with its checks and its message.
+ORVANE_OUT_OF_LINE int integerOf(std::string& token) {
+    if (token.size() <= 9) {
+        int value = 0;
+        for (const char c : token) {
+            if (c < '0' || c > '9') return stringToInteger(std::move(token));
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    return stringToInteger(std::move(token));
+}
 
 // The level that an array or a dictionary opened inside `enclosingLevels`
 // open ones would take, if the bound allows it.
