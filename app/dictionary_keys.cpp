@@ -11,6 +11,8 @@ bool DictionaryKeys::atEnd() const { return !(position != end); }
 
 const std::string& DictionaryKeys::key() const { return *position; }
 
+JSONElement* DictionaryKeys::value() const { return position.value(); }
+
 void DictionaryKeys::advance() { ++position; }
 
 }  // namespace orvane

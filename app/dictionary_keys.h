@@ -1,4 +1,5 @@
-// DictionaryKeys: walks the keys of a dictionary in ascending order.
+// DictionaryKeys: walks the keys of a dictionary in ascending order, each
+// with its value.
 //
 // The walk goes over the for-each range of the collections layer, which
 // takes a private copy of the map once, at the start; the values of the map
@@ -28,6 +29,10 @@ public:
     bool atEnd() const;
     // Valid until the walk is advanced.
     const std::string& key() const;
+    // The key's value as the dictionary held it when the walk began. Nothing
+    // that walks a dictionary puts into it, so this is the value a search
+    // for the key would find, without the search.
+    JSONElement* value() const;
     void advance();
 
 private:

@@ -15,9 +15,9 @@ ORVANE_OUT_OF_LINE void disposeArray(JSONArrayMembers* members) {
 }
 
 ORVANE_OUT_OF_LINE void disposeDictionary(JSONDictionaryEntries* entries) {
-    // The walk goes over its own copy of the keys, so freeing the values of
-    // the map itself does not disturb it.
-    for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) disposeJSON(entries->get(keys.key()));
+    // The walk goes over its own copy of the map, so freeing the values it
+    // hands out does not disturb it.
+    for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) disposeJSON(keys.value());
     delete entries;
 }
 

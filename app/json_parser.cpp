@@ -36,7 +36,7 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONArrayMembers& members) {
 
 ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) {
     for (DictionaryKeys keys(entries); !keys.atEnd(); keys.advance()) {
-        JSONElement* value = entries.get(keys.key());
+        JSONElement* value = keys.value();
         if (value != nullptr) disposeJSON(value);
     }
 }
@@ -71,7 +71,20 @@ private:
 
 [[noreturn]] ORVANE_OUT_OF_LINE void fail(const char* message) { error(message); }
 
-ORVANE_OUT_OF_LINE int integerOf(std::string& token) { return stringToInteger(std::move(token)); }
+// A token of nine digits or fewer can be neither malformed nor too large
+// for an int, so it is read right here; every other one goes through
+// stringToInteger, with its checks and its message.
+ORVANE_OUT_OF_LINE int integerOf(std::string& token) {
+    if (token.size() <= 9) {
+        int value = 0;
+        for (const char c : token) {
+            if (c < '0' || c > '9') return stringToInteger(std::move(token));
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    return stringToInteger(std::move(token));
+}
 
 // The level that an array or a dictionary opened inside `enclosingLevels`
 // open ones would take, if the bound allows it.
@@ -115,8 +128,7 @@ ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* mem
 // A repeated key keeps its last value; the one it replaces belongs to no
 // tree any more and is freed here.
 ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, std::string& key, JSONElement* value) {
-    JSONElement* replaced = entries.get(key);
-    entries.put(std::move(key), value);
+    JSONElement* replaced = entries.exchange(std::move(key), value);
     if (replaced != nullptr) disposeJSON(replaced);
 }
 

@@ -43,6 +43,10 @@ public:
         explicit Cursor(Iterator* position) : iterator(position) {}
         bool operator!=(const Cursor& other) const { return *iterator != *other.iterator; }
         const KeyType& operator*() const { return iterator->currentKey(); }
+        // The value the copy holds for the current key: the caller's value
+        // as it was when the loop started. A walk that only reads or frees
+        // the values takes it here instead of searching the caller's map.
+        const ValueType& value() const { return iterator->currentValue(); }
         Cursor& operator++() {
             ++*iterator;
             return *this;

@@ -88,6 +88,18 @@ public:
         *location = std::move(value);
     }
 
+    // Does what put does, with one search, and hands back the value that the
+    // key held before, or the value type's default when it was new. For a
+    // caller that must free a value it replaces, in place of a get before
+    // the put. An addition to the map's interface; put stays as it is.
+    ValueType exchange(KeyType key, ValueType value) {
+        bool grew = false;
+        ValueType* location = insertInto(root, key, grew);
+        ValueType previous = std::move(*location);
+        *location = std::move(value);
+        return previous;
+    }
+
     // The key's value, or the value type's default when the key is absent;
     // the map is not changed either way.
     ValueType get(const KeyType& key) const {

@@ -47,6 +47,10 @@ public:
     // The current key in place, valid as long as the map is unchanged.
     const KeyType& currentKey() const { return path.peek().node->key; }
 
+    // The current key's value in place, valid as long as the map is
+    // unchanged.
+    const ValueType& currentValue() const { return path.peek().node->value; }
+
     // On to the next key in ascending order.
     MapIterator& operator++() {
         const Node* node = path.pop().node;

@@ -41,7 +41,13 @@ public:
         return elements[index];
     }
 
-    void add(ValueType value) { insert(count, std::move(value)); }
+    // An insert at the end, which no index can fail and no item has to
+    // make room for.
+    void add(ValueType value) {
+        if (count == capacity) grow();
+        elements[count] = std::move(value);
+        ++count;
+    }
 
     // A full vector grows before the index is checked, so an insert that
     // fails on its index still leaves it grown. The item is taken by value,

@@ -119,6 +119,26 @@ TEST(JsonParser, ContainerEntriesReadTheRestAfterTheOpeningToken) {
     delete entries;
 }
 
+// Short digit runs are read by the parser itself, longer ones by
+// stringToInteger; both sides of the boundary read alike.
+TEST(JsonParser, ReadsIntegersOfEveryLength) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"0", 0},
+        {"42", 42},
+        {"999999999", 999999999},
+        {"000000009", 9},
+        {"1000000000", 1000000000},
+        {"0000000012", 12},
+        {"2147483647", 2147483647},
+    };
+    for (const auto& [text, value] : cases) {
+        SingleElement integer(text);
+        ASSERT_NE(integer.element, nullptr) << text;
+        EXPECT_EQ(integer.element->type, JSONInteger) << text;
+        EXPECT_EQ(integer.element->integerValue, value) << text;
+    }
+}
+
 TEST(JsonParser, ErrorMessagesAreExact) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"]", kNotRecognized},
@@ -126,6 +146,8 @@ TEST(JsonParser, ErrorMessagesAreExact) {
         {R"({"a":1 "b":2})", kDictionaryCommas},
         {R"({"a" 1})", kColon},
         {"1.5", "stringToInteger: Illegal integer format (1.5)"},
+        {"1e5", "stringToInteger: Illegal integer format (1e5)"},
+        {"12345678.5", "stringToInteger: Illegal integer format (12345678.5)"},
         {"2147483648", "stringToInteger: Illegal integer format (2147483648)"},
         {R"(["abc)", kUnterminated},
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <string>
 
 #include "tests/app/json_test_support.h"
@@ -47,7 +48,7 @@ std::string printed(const JSONElement* element) {
 }
 
 TEST(JsonPrinter, WritesIntegersInPlainDecimal) {
-    for (int value : {0, 5, -5, INT_MAX, INT_MIN}) {
+    for (int value : {0, 5, -5, 9, 10, 99, 100, -100, 1009, 12345, INT_MAX, INT_MIN}) {
         JSONElement* element = makeInteger(value);
         EXPECT_EQ(printed(element), std::to_string(value));
         disposeJSON(element);
@@ -93,6 +94,23 @@ TEST(JsonPrinter, PrintsContainersThroughTheirOwnEntryPoints) {
     }
     disposeJSON(members.get(0));
     disposeJSON(entries.get("x"));
+}
+
+// The printer hands its text to the stream in pieces; a tree far longer
+// than one piece, with members that straddle the boundaries and one string
+// longer than a piece, comes out whole.
+TEST(JsonPrinter, ALongTreeComesOutWhole) {
+    JSONElement* array = makeArray();
+    std::string expected = "[";
+    for (int i = 0; i < 30000; ++i) {
+        const std::size_t length = i == 20000 ? 100000 : static_cast<std::size_t>(i % 7);
+        const std::string text = "\"" + std::string(length, 'x') + "\"";
+        array->arrayValue->add(i % 2 == 0 ? makeString(text) : makeInteger(-i));
+        expected += (i > 0 ? "," : "") + (i % 2 == 0 ? text : std::to_string(-i));
+    }
+    expected += "]";
+    EXPECT_EQ(printed(array), expected);
+    disposeJSON(array);
 }
 
 }  // namespace

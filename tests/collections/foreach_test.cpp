@@ -87,6 +87,22 @@ TEST(ForeachTest, ABodyThatFreesTheCallersValuesStillGetsEveryKey) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+TEST(ForeachTest, TheCursorHandsOutTheValuesAsTheLoopStarted) {
+    StringMap map;
+    int one = 1, two = 2, other = 0;
+    map.put("b", &two);
+    map.put("a", &one);
+    StringRange range(map);
+    std::vector<int*> values;
+    for (StringRange::Cursor at = range.begin(); at != range.end(); ++at) {
+        values.push_back(at.value());
+        // Replacing the caller's values does not reach the copy.
+        map.put("a", &other);
+        map.put("b", &other);
+    }
+    EXPECT_EQ(values, (std::vector<int*>{&one, &two}));
+}
+
 TEST(ForeachTest, BreakEndsTheLoopAndFreesTheRange) {
     std::unique_ptr<TrackedMap> map(makeTrackedMap({"b", "a", "c"}));
     const int liveBefore = TrackedKey::live;

@@ -100,6 +100,12 @@ TEST(MapTest, PutOfAPresentKeyReplacesTheValueOnly) {
     EXPECT_EQ(map.size(), 3);
     EXPECT_EQ(map.get("b"), &second);
     EXPECT_EQ(shapeOf(map.getRoot()), shapeBefore);
+
+    // An exchange replaces the same way and hands back what it replaced.
+    EXPECT_EQ(map.exchange("b", &first), &second);
+    EXPECT_EQ(map.get("b"), &first);
+    EXPECT_EQ(map.size(), 3);
+    EXPECT_EQ(shapeOf(map.getRoot()), shapeBefore);
 }
 
 TEST(MapTest, AbsentKeysReadAsDefaultAndAreNotInserted) {
@@ -189,7 +195,7 @@ TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {
 }
 
 // Random puts, a std::map kept in step, and the tree checked after each.
-TEST(MapTest, RandomPutsAgreeWithAStandardMap) {
+TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
     for (const int keyRange : {50, 5000}) {
         std::mt19937 random(20261222u + static_cast<unsigned>(keyRange));
         std::uniform_int_distribution<int> pick(0, keyRange - 1);
@@ -197,7 +203,14 @@ TEST(MapTest, RandomPutsAgreeWithAStandardMap) {
         std::map<std::string, int> model;
         for (int step = 0; step < 3000; ++step) {
             const std::string key = std::to_string(pick(random));
-            map.put(key, step);
+            if (step % 2 == 0) {
+                map.put(key, step);
+            } else {
+                // What the key held before, or 0 for a new key.
+                const auto known = model.find(key);
+                const int previous = known == model.end() ? 0 : known->second;
+                ASSERT_EQ(map.exchange(key, step), previous) << "exchange #" << step << " of " << key;
+            }
             model[key] = step;
             ASSERT_EQ(findMapInvariantViolation(map), "") << "after put #" << step << " of " << key;
             ASSERT_EQ(map.size(), static_cast<int>(model.size()));
