@@ -13,13 +13,17 @@ bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Kept out of the conversion itself, which runs for every number read.
+[[noreturn]] void rejectText(const std::string& text) {
+    error("stringToInteger: Illegal integer format (" + text + ")");
+}
+
 }  // namespace
 
 // This reads exactly what a formatted extraction of an int from a string
 // stream in the classic locale accepts, followed by trailing whitespace and
 // the end of the text, but without building a stream for every number.
 int stringToInteger(std::string text) {
-    const auto fail = [&text]() { error("stringToInteger: Illegal integer format (" + text + ")"); };
 
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -31,23 +35,23 @@ int stringToInteger(std::string text) {
         negative = at(i) == '-';
         ++i;
     }
-    if (i == n || !isDigit(at(i))) fail();
+    if (i == n || !isDigit(at(i))) rejectText(text);
 
-    // The magnitude is collected unsigned and capped one past the largest
-    // legal value, so a long run of digits can never overflow.
+    // The magnitude is collected unsigned, and a digit that would take it
+    // past the largest legal value marks the text too large instead, so a
+    // long run of digits can never overflow.
     const std::uint32_t limit = negative ? 2147483648U : 2147483647U;
+    const std::uint32_t limitTens = limit / 10U;
+    const std::uint32_t limitUnits = limit % 10U;
     std::uint32_t magnitude = 0;
     bool tooLarge = false;
     for (; i < n && isDigit(at(i)); ++i) {
         const std::uint32_t digit = at(i) - static_cast<std::uint32_t>('0');
-        if (tooLarge || magnitude > (limit - digit) / 10U) {
-            tooLarge = true;
-        } else {
-            magnitude = magnitude * 10U + digit;
-        }
+        if (magnitude > limitTens || (magnitude == limitTens && digit > limitUnits)) tooLarge = true;
+        if (!tooLarge) magnitude = magnitude * 10U + digit;
     }
     while (i < n && isBlank(at(i))) ++i;
-    if (tooLarge || i != n) fail();
+    if (tooLarge || i != n) rejectText(text);
 
     if (!negative) return static_cast<int>(magnitude);
     // -2147483648 has no positive counterpart in an int: negate in 64 bits.
