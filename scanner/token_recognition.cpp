@@ -131,17 +131,17 @@ void TokenScanner::skipBlockComment() {
     }
 }
 
-std::string TokenScanner::scanWordToken() {
+std::string TokenScanner::scanWordToken() { return scanWordToken(readChar()); }
+
+std::string TokenScanner::scanWordToken(int first) {
     std::string token;
-    while (true) {
-        const int ch = readChar();
-        if (ch == -1) break;
-        if (!isWordCode(ch)) {
-            unreadChar(ch);
-            break;
-        }
-        token += charOf(ch);
+    if (first == -1) return token;
+    if (!isWordCode(first)) {
+        unreadChar(first);
+        return token;
     }
+    token += charOf(first);
+    unreadChar(readRun(token, [this](int ch) { return isWordCode(ch); }));
     return token;
 }
 
@@ -161,23 +161,22 @@ std::string TokenScanner::scanWordToken() {
 // A number that stops after its exponent letter or sign keeps them: "1e "
 // gives "1e", "1e+x" gives "1e+" and leaves "x" for the next token. Only the
 // character that ends the number goes back, so none is read twice or lost.
-std::string TokenScanner::scanNumber() {
-    enum State { START, INTEGER, FRACTION, EXPONENT, EXP_SIGN, EXP_DIGITS, DONE };
-    std::string token;
-    State state = START;
-    while (state != DONE) {
-        const int ch = readChar();
+std::string TokenScanner::scanNumber() { return scanNumber(readChar()); }
+
+std::string TokenScanner::scanNumber(int first) {
+    enum State { INTEGER, FRACTION, EXPONENT, EXP_SIGN, EXP_DIGITS, DONE };
+    if (!ascii::isDigit(first)) {
+        unreadChar(first);
+        error("Internal error: illegal call to scanNumber");
+    }
+    std::string token(1, charOf(first));
+    State state = INTEGER;
+    // One step of the machine: true when `ch` belongs to the number.
+    const auto step = [&state](int ch) {
         const bool digit = ascii::isDigit(ch);
         const bool exponentLetter = ch == 'E' || ch == 'e';
         State next = DONE;
         switch (state) {
-            case START:
-                if (!digit) {
-                    unreadChar(ch);
-                    error("Internal error: illegal call to scanNumber");
-                }
-                next = INTEGER;
-                break;
             case INTEGER:
                 if (digit) {
                     next = INTEGER;
@@ -208,13 +207,10 @@ std::string TokenScanner::scanNumber() {
             case DONE:
                 break;
         }
-        if (next == DONE) {
-            unreadChar(ch);
-        } else {
-            token += charOf(ch);
-        }
         state = next;
-    }
+        return next != DONE;
+    };
+    unreadChar(readRun(token, step));
     return token;
 }
 
@@ -228,8 +224,9 @@ std::string TokenScanner::scanNumber() {
 // closes the string unless the piece ends in an odd run of backslashes, in
 // which case it is kept and reading goes on. At end of input, or when a read
 // fails, the stream is left failed, as a character read would leave it.
-std::string TokenScanner::scanQuotedToken() {
-    const int delimiter = readChar();
+std::string TokenScanner::scanQuotedToken() { return scanQuotedToken(readChar()); }
+
+std::string TokenScanner::scanQuotedToken(int delimiter) {
     std::string token(1, charOf(delimiter));
     bool escaped = false;
     std::string piece;
