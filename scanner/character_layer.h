@@ -6,6 +6,7 @@
 #define ORVANE_SCANNER_CHARACTER_LAYER_H
 
 #include <climits>
+#include <cstddef>
 #include <ios>
 #include <istream>
 #include <streambuf>
@@ -88,7 +89,7 @@ int TokenScanner::readRun(std::string& token, Accept&& accept) {
                 if (end - begin > INT_MAX) end = begin + INT_MAX;
                 const char* stop = begin;
                 while (stop != end && accept(ascii::codeOf(*stop))) ++stop;
-                token.append(begin, stop);
+                token.append(begin, static_cast<std::size_t>(stop - begin));
                 if (stop != end) {
                     GetArea::advance(buffer, static_cast<int>(stop - begin) + 1);
                     return ascii::codeOf(*stop);
