@@ -1,7 +1,8 @@
 // Token recognition: readToken, pushBackToken and the token scanners behind
-// them. Each scanner is entered with the token's first character given back,
-// and gives back the one character it reads too far, so that character
-// starts the next token.
+// them. readToken hands each scanner the token's first character, which is
+// the same as giving it back for the scanner to read again, without the trip
+// through the pushed-back characters. Each scanner gives back the one
+// character it reads too far, so that character starts the next token.
 #include <cstddef>
 #include <ios>
 #include <istream>
@@ -59,18 +60,9 @@ std::string TokenScanner::readToken() {
     }
 
     if (ch == -1) return std::string();
-    if (isQuote(ch) && stringScanning) {
-        unreadChar(ch);
-        return scanQuotedToken();
-    }
-    if (ascii::isDigit(ch) && numberScanning) {
-        unreadChar(ch);
-        return scanNumber();
-    }
-    if (isWordCode(ch)) {
-        unreadChar(ch);
-        return scanWordToken();
-    }
+    if (isQuote(ch) && stringScanning) return scanQuotedToken(ch);
+    if (ascii::isDigit(ch) && numberScanning) return scanNumber(ch);
+    if (isWordCode(ch)) return scanWordToken(ch);
     return scanOperator(ch);
 }
 
