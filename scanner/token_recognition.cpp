@@ -3,7 +3,9 @@
 // the same as giving it back for the scanner to read again, without the trip
 // through the pushed-back characters. Each scanner gives back the one
 // character it reads too far, so that character starts the next token.
+#include <climits>
 #include <cstddef>
+#include <cstring>
 #include <ios>
 #include <istream>
 #include <streambuf>
@@ -24,18 +26,15 @@ char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); 
 
 bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
-// From this length on, a string's first piece is not copied into the token
-// but taken over by it; shorter ones are cheaper to copy.
-constexpr std::size_t kLongPiece = 1024;
-
-// Whether the character after `text` is escaped, given whether the first
-// character of `text` was: every backslash flips that, any other character
-// clears it, so only the run of backslashes at the end counts.
-bool endsEscaped(const std::string& text, bool escapedBefore) {
+// Whether the character after the `size` characters at `text` is escaped,
+// given whether the first of them was: every backslash flips that, any
+// other character clears it, so only the run of backslashes at the end
+// counts.
+bool endsEscaped(const char* text, std::size_t size, bool escapedBefore) {
     std::size_t run = 0;
-    while (run < text.size() && text[text.size() - 1 - run] == '\\') ++run;
+    while (run < size && text[size - 1 - run] == '\\') ++run;
     const bool odd = run % 2 == 1;
-    return run == text.size() ? escapedBefore != odd : odd;
+    return run == size ? escapedBefore != odd : odd;
 }
 
 }  // namespace
@@ -211,38 +210,43 @@ std::string TokenScanner::scanNumber(int first) {
 //
 // A string is mostly read in pieces rather than character by character:
 // while nothing waits in the pushed-back characters and the stream is read
-// directly (see readChar), getline takes the whole run up to the next
-// delimiter out of the stream buffer at once. The delimiter it stops at
-// closes the string unless the piece ends in an odd run of backslashes, in
-// which case it is kept and reading goes on. At end of input, or when a read
-// fails, the stream is left failed, as a character read would leave it.
+// directly (see readChar), the stream buffer holds a run of the string up to
+// the next delimiter or to the buffer's end; that run is appended in one go
+// and the buffer advanced past it and past the delimiter it stops at. That
+// delimiter closes the string unless the run ends in an odd run of
+// backslashes, in which case it is kept and reading goes on. Refills and
+// the end of input are read a character at a time through readChar, which
+// leaves the stream failed at the end as a character read would.
 std::string TokenScanner::scanQuotedToken() { return scanQuotedToken(readChar()); }
 
 std::string TokenScanner::scanQuotedToken(int delimiter) {
-    std::string token(1, charOf(delimiter));
+    const char quote = charOf(delimiter);
+    std::string token(1, quote);
     bool escaped = false;
-    std::string piece;
     while (true) {
         if (readsStreamDirectly()) {
-            std::getline(*input, piece, charOf(delimiter));
-            escaped = endsEscaped(piece, escaped);
-            if (token.size() == 1 && piece.size() >= kLongPiece) {
-                // A long first piece becomes the token, behind its opening
-                // quote, rather than being copied into a second string.
-                piece.insert(piece.begin(), token[0]);
-                token.swap(piece);
-            } else {
-                token += piece;
+            std::streambuf* const buffer = input->rdbuf();
+            const char* const begin = GetArea::next(buffer);
+            const char* end = GetArea::end(buffer);
+            if (begin != end) {
+                // gbump counts in int.
+                if (end - begin > INT_MAX) end = begin + INT_MAX;
+                const std::size_t length = static_cast<std::size_t>(end - begin);
+                const void* const found = std::memchr(begin, quote, length);
+                const char* const stop = found ? static_cast<const char*>(found) : end;
+                const std::size_t run = static_cast<std::size_t>(stop - begin);
+                token.append(begin, run);
+                escaped = endsEscaped(begin, run, escaped);
+                if (stop == end) {
+                    GetArea::advance(buffer, static_cast<int>(run));
+                } else {
+                    GetArea::advance(buffer, static_cast<int>(run) + 1);
+                    if (!escaped) break;
+                    token += quote;
+                    escaped = false;
+                    continue;
+                }
             }
-            // The end of input, or a read that failed, before the delimiter.
-            if (!input->good()) {
-                input->setstate(std::ios_base::failbit);
-                error("TokenScanner found unterminated string");
-            }
-            if (!escaped) break;
-            token += charOf(delimiter);
-            escaped = false;
-            continue;
         }
         const int ch = readChar();
         if (ch == -1) error("TokenScanner found unterminated string");
@@ -250,7 +254,7 @@ std::string TokenScanner::scanQuotedToken(int delimiter) {
         escaped = ch == '\\' && !escaped;
         token += charOf(ch);
     }
-    token += charOf(delimiter);
+    token += quote;
     return token;
 }
 
