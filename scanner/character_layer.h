@@ -33,21 +33,26 @@ namespace orvane {
 inline int TokenScanner::readChar() {
     if (!pushedBackChars.isEmpty()) return pushedBackChars.pop();
     using Traits = std::istream::traits_type;
-    if (readsStreamDirectly()) {
-        std::istream::int_type byte;
-        try {
-            byte = input->rdbuf()->sbumpc();
-        } catch (...) {
-            input->setstate(std::ios_base::badbit | std::ios_base::failbit);
-            return -1;
-        }
-        if (!Traits::eq_int_type(byte, Traits::eof())) return ascii::codeOf(Traits::to_char_type(byte));
-        input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return -1;
-    }
+    if (readsStreamDirectly()) return takeBufferedChar();
     const std::istream::int_type ch = input->get();
     if (Traits::eq_int_type(ch, Traits::eof())) return -1;
     return ascii::codeOf(Traits::to_char_type(ch));
+}
+
+// The next character of a stream that is read directly, taken from its
+// buffer, with the stream state that get() would leave.
+inline int TokenScanner::takeBufferedChar() {
+    using Traits = std::istream::traits_type;
+    std::istream::int_type byte;
+    try {
+        byte = input->rdbuf()->sbumpc();
+    } catch (...) {
+        input->setstate(std::ios_base::badbit | std::ios_base::failbit);
+        return -1;
+    }
+    if (!Traits::eq_int_type(byte, Traits::eof())) return ascii::codeOf(Traits::to_char_type(byte));
+    input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return -1;
 }
 
 // True when the next character comes straight from the stream buffer: none

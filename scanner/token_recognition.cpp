@@ -44,8 +44,7 @@ std::string TokenScanner::readToken() {
 
     int ch;
     while (true) {
-        if (whitespaceSkipping) skipWhitespaceChars();
-        ch = readChar();
+        ch = whitespaceSkipping ? readCharAfterBlanks() : readChar();
         if (ch != '/' || !commentSkipping) break;
         const int next = readChar();
         if (next == '/') {
@@ -67,12 +66,14 @@ std::string TokenScanner::readToken() {
 
 void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
 
-// While the stream buffer is read directly, the blanks are skipped in it
-// and the first other character is only looked at, not taken: it is the
-// next character read either way, and it need not go through the
-// pushed-back characters. At end of input the stream is left failed, as a
-// character read leaves it.
-void TokenScanner::skipWhitespaceChars() {
+// Skipping the blanks and then reading a character, in one: the blank run
+// is skipped and the first other character read without giving it back in
+// between. While the stream buffer is read directly, the blanks are skipped
+// in it, the first other character is looked at and then taken as readChar
+// takes it. At the end of input, or when a read fails, the stream is left
+// as a character read leaves it, and the character is read once more, as
+// after a skip that ran into the end.
+int TokenScanner::readCharAfterBlanks() {
     if (readsStreamDirectly()) {
         using Traits = std::istream::traits_type;
         std::streambuf* const buffer = input->rdbuf();
@@ -86,19 +87,16 @@ void TokenScanner::skipWhitespaceChars() {
         } catch (...) {
             // A read that fails leaves the stream bad, as in readChar.
             input->setstate(std::ios_base::badbit | std::ios_base::failbit);
-            return;
+            return readChar();
         }
-        if (Traits::eq_int_type(next, Traits::eof()))
-            input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return;
+        if (!Traits::eq_int_type(next, Traits::eof())) return takeBufferedChar();
+        input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return readChar();
     }
     while (true) {
         const int ch = readChar();
-        if (ch == -1) return;
-        if (!ascii::isWhitespace(ch)) {
-            unreadChar(ch);
-            return;
-        }
+        if (ch == -1) return readChar();
+        if (!ascii::isWhitespace(ch)) return ch;
     }
 }
 

@@ -90,12 +90,14 @@ public:
 private:
     // The character layer: byte values 0-255, or -1 for end of input.
     int readChar();
+    int takeBufferedChar();
     void unreadChar(int ch);
     bool readsStreamDirectly() const;
     bool isWordCode(int ch) const;
     void deleteOwnedInput();
 
-    void skipWhitespaceChars();
+    // Skips whitespace and reads the character after it.
+    int readCharAfterBlanks();
     void skipLineComment();
     void skipBlockComment();
     std::string scanWordToken();
