@@ -24,6 +24,14 @@ namespace {
 // The text form of a character code 0-255.
 char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
 
+// A string of one character. The count-and-fill constructor is a library
+// call; appending to an empty string fits its own storage and stays inline.
+std::string oneChar(char ch) {
+    std::string text;
+    text += ch;
+    return text;
+}
+
 bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
 // Whether the character after the `size` characters at `text` is escaped,
@@ -158,7 +166,7 @@ std::string TokenScanner::scanNumber(int first) {
         unreadChar(first);
         error("Internal error: illegal call to scanNumber");
     }
-    std::string token(1, charOf(first));
+    std::string token = oneChar(charOf(first));
     State state = INTEGER;
     // One step of the machine: true when `ch` belongs to the number.
     const auto step = [&state](int ch) {
@@ -219,7 +227,7 @@ std::string TokenScanner::scanQuotedToken() { return scanQuotedToken(readChar())
 
 std::string TokenScanner::scanQuotedToken(int delimiter) {
     const char quote = charOf(delimiter);
-    std::string token(1, quote);
+    std::string token = oneChar(quote);
     bool escaped = false;
     while (true) {
         if (readsStreamDirectly()) {
@@ -262,7 +270,7 @@ std::string TokenScanner::scanQuotedToken(int delimiter) {
 // operator, giving each removed character back so the next token reads them
 // again in their order.
 std::string TokenScanner::scanOperator(int first) {
-    std::string op(1, charOf(first));
+    std::string op = oneChar(charOf(first));
     // No operator begins with any character: nothing to read ahead.
     if (operators.isEmpty()) return op;
     while (operators.hasPrefix(op)) {
