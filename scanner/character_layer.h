@@ -5,8 +5,12 @@
 #ifndef ORVANE_SCANNER_CHARACTER_LAYER_H
 #define ORVANE_SCANNER_CHARACTER_LAYER_H
 
+#include <climits>
+#include <cstddef>
 #include <ios>
 #include <istream>
+#include <streambuf>
+#include <string>
 
 #include "scanner/ascii_classes.h"
 #include "scanner/token_scanner.h"
@@ -29,21 +33,26 @@ namespace orvane {
 inline int TokenScanner::readChar() {
     if (!pushedBackChars.isEmpty()) return pushedBackChars.pop();
     using Traits = std::istream::traits_type;
-    if (readsStreamDirectly()) {
-        std::istream::int_type byte;
-        try {
-            byte = input->rdbuf()->sbumpc();
-        } catch (...) {
-            input->setstate(std::ios_base::badbit | std::ios_base::failbit);
-            return -1;
-        }
-        if (!Traits::eq_int_type(byte, Traits::eof())) return ascii::codeOf(Traits::to_char_type(byte));
-        input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return -1;
-    }
+    if (readsStreamDirectly()) return takeBufferedChar();
     const std::istream::int_type ch = input->get();
     if (Traits::eq_int_type(ch, Traits::eof())) return -1;
     return ascii::codeOf(Traits::to_char_type(ch));
+}
+
+// The next character of a stream that is read directly, taken from its
+// buffer, with the stream state that get() would leave.
+inline int TokenScanner::takeBufferedChar() {
+    using Traits = std::istream::traits_type;
+    std::istream::int_type byte;
+    try {
+        byte = input->rdbuf()->sbumpc();
+    } catch (...) {
+        input->setstate(std::ios_base::badbit | std::ios_base::failbit);
+        return -1;
+    }
+    if (!Traits::eq_int_type(byte, Traits::eof())) return ascii::codeOf(Traits::to_char_type(byte));
+    input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return -1;
 }
 
 // True when the next character comes straight from the stream buffer: none
@@ -54,6 +63,50 @@ inline bool TokenScanner::readsStreamDirectly() const {
 }
 
 inline void TokenScanner::unreadChar(int ch) { pushedBackChars.push(ch); }
+
+// The stream buffer's get area, [gptr, egptr), is protected; a class
+// derived from std::streambuf may name those members, and a pointer to
+// them then works on any stream buffer. Nothing else of the buffer is
+// touched.
+class GetArea : private std::streambuf {
+public:
+    static char* next(std::streambuf* buffer) { return (buffer->*&GetArea::gptr)(); }
+    static char* end(std::streambuf* buffer) { return (buffer->*&GetArea::egptr)(); }
+    static void advance(std::streambuf* buffer, int count) { (buffer->*&GetArea::gbump)(count); }
+};
+
+// Appends characters to `token` while `accept` takes them, and returns the
+// one it refused (or -1 at end of input), read as readChar reads it, so the
+// caller gives it back. While the stream is read directly and its buffer
+// holds characters, the run is found in the buffer and appended in one go,
+// and the buffer is advanced past it and past the character that ends it;
+// the stream is refilled, and every other case read, one character at a
+// time through readChar.
+template <typename Accept>
+int TokenScanner::readRun(std::string& token, Accept&& accept) {
+    while (true) {
+        if (readsStreamDirectly()) {
+            std::streambuf* const buffer = input->rdbuf();
+            const char* const begin = GetArea::next(buffer);
+            const char* end = GetArea::end(buffer);
+            if (begin != end) {
+                // gbump counts in int.
+                if (end - begin > INT_MAX) end = begin + INT_MAX;
+                const char* stop = begin;
+                while (stop != end && accept(ascii::codeOf(*stop))) ++stop;
+                token.append(begin, static_cast<std::size_t>(stop - begin));
+                if (stop != end) {
+                    GetArea::advance(buffer, static_cast<int>(stop - begin) + 1);
+                    return ascii::codeOf(*stop);
+                }
+                GetArea::advance(buffer, static_cast<int>(stop - begin));
+            }
+        }
+        const int ch = readChar();
+        if (!accept(ch)) return ch;
+        token += static_cast<char>(static_cast<unsigned char>(ch));
+    }
+}
 
 }  // namespace orvane
 

@@ -1,8 +1,11 @@
 // Token recognition: readToken, pushBackToken and the token scanners behind
-// them. Each scanner is entered with the token's first character given back,
-// and gives back the one character it reads too far, so that character
-// starts the next token.
+// them. readToken hands each scanner the token's first character, which is
+// the same as giving it back for the scanner to read again, without the trip
+// through the pushed-back characters. Each scanner gives back the one
+// character it reads too far, so that character starts the next token.
+#include <climits>
 #include <cstddef>
+#include <cstring>
 #include <ios>
 #include <istream>
 #include <streambuf>
@@ -21,20 +24,25 @@ namespace {
 // The text form of a character code 0-255.
 char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
 
+// A string of one character. The count-and-fill constructor is a library
+// call; appending to an empty string fits its own storage and stays inline.
+std::string oneChar(char ch) {
+    std::string text;
+    text += ch;
+    return text;
+}
+
 bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
-// From this length on, a string's first piece is not copied into the token
-// but taken over by it; shorter ones are cheaper to copy.
-constexpr std::size_t kLongPiece = 1024;
-
-// Whether the character after `text` is escaped, given whether the first
-// character of `text` was: every backslash flips that, any other character
-// clears it, so only the run of backslashes at the end counts.
-bool endsEscaped(const std::string& text, bool escapedBefore) {
+// Whether the character after the `size` characters at `text` is escaped,
+// given whether the first of them was: every backslash flips that, any
+// other character clears it, so only the run of backslashes at the end
+// counts.
+bool endsEscaped(const char* text, std::size_t size, bool escapedBefore) {
     std::size_t run = 0;
-    while (run < text.size() && text[text.size() - 1 - run] == '\\') ++run;
+    while (run < size && text[size - 1 - run] == '\\') ++run;
     const bool odd = run % 2 == 1;
-    return run == text.size() ? escapedBefore != odd : odd;
+    return run == size ? escapedBefore != odd : odd;
 }
 
 }  // namespace
@@ -44,8 +52,7 @@ std::string TokenScanner::readToken() {
 
     int ch;
     while (true) {
-        if (whitespaceSkipping) skipWhitespaceChars();
-        ch = readChar();
+        ch = whitespaceSkipping ? readCharAfterBlanks() : readChar();
         if (ch != '/' || !commentSkipping) break;
         const int next = readChar();
         if (next == '/') {
@@ -59,29 +66,22 @@ std::string TokenScanner::readToken() {
     }
 
     if (ch == -1) return std::string();
-    if (isQuote(ch) && stringScanning) {
-        unreadChar(ch);
-        return scanQuotedToken();
-    }
-    if (ascii::isDigit(ch) && numberScanning) {
-        unreadChar(ch);
-        return scanNumber();
-    }
-    if (isWordCode(ch)) {
-        unreadChar(ch);
-        return scanWordToken();
-    }
+    if (isQuote(ch) && stringScanning) return scanQuotedToken(ch);
+    if (ascii::isDigit(ch) && numberScanning) return scanNumber(ch);
+    if (isWordCode(ch)) return scanWordToken(ch);
     return scanOperator(ch);
 }
 
 void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
 
-// While the stream buffer is read directly, the blanks are skipped in it
-// and the first other character is only looked at, not taken: it is the
-// next character read either way, and it need not go through the
-// pushed-back characters. At end of input the stream is left failed, as a
-// character read leaves it.
-void TokenScanner::skipWhitespaceChars() {
+// Skipping the blanks and then reading a character, in one: the blank run
+// is skipped and the first other character read without giving it back in
+// between. While the stream buffer is read directly, the blanks are skipped
+// in it, the first other character is looked at and then taken as readChar
+// takes it. At the end of input, or when a read fails, the stream is left
+// as a character read leaves it, and the character is read once more, as
+// after a skip that ran into the end.
+int TokenScanner::readCharAfterBlanks() {
     if (readsStreamDirectly()) {
         using Traits = std::istream::traits_type;
         std::streambuf* const buffer = input->rdbuf();
@@ -95,19 +95,16 @@ void TokenScanner::skipWhitespaceChars() {
         } catch (...) {
             // A read that fails leaves the stream bad, as in readChar.
             input->setstate(std::ios_base::badbit | std::ios_base::failbit);
-            return;
+            return readChar();
         }
-        if (Traits::eq_int_type(next, Traits::eof()))
-            input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return;
+        if (!Traits::eq_int_type(next, Traits::eof())) return takeBufferedChar();
+        input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return readChar();
     }
     while (true) {
         const int ch = readChar();
-        if (ch == -1) return;
-        if (!ascii::isWhitespace(ch)) {
-            unreadChar(ch);
-            return;
-        }
+        if (ch == -1) return readChar();
+        if (!ascii::isWhitespace(ch)) return ch;
     }
 }
 
@@ -131,17 +128,17 @@ void TokenScanner::skipBlockComment() {
     }
 }
 
-std::string TokenScanner::scanWordToken() {
+std::string TokenScanner::scanWordToken() { return scanWordToken(readChar()); }
+
+std::string TokenScanner::scanWordToken(int first) {
     std::string token;
-    while (true) {
-        const int ch = readChar();
-        if (ch == -1) break;
-        if (!isWordCode(ch)) {
-            unreadChar(ch);
-            break;
-        }
-        token += charOf(ch);
+    if (first == -1) return token;
+    if (!isWordCode(first)) {
+        unreadChar(first);
+        return token;
     }
+    token += charOf(first);
+    unreadChar(readRun(token, [this](int ch) { return isWordCode(ch); }));
     return token;
 }
 
@@ -161,23 +158,22 @@ std::string TokenScanner::scanWordToken() {
 // A number that stops after its exponent letter or sign keeps them: "1e "
 // gives "1e", "1e+x" gives "1e+" and leaves "x" for the next token. Only the
 // character that ends the number goes back, so none is read twice or lost.
-std::string TokenScanner::scanNumber() {
-    enum State { START, INTEGER, FRACTION, EXPONENT, EXP_SIGN, EXP_DIGITS, DONE };
-    std::string token;
-    State state = START;
-    while (state != DONE) {
-        const int ch = readChar();
+std::string TokenScanner::scanNumber() { return scanNumber(readChar()); }
+
+std::string TokenScanner::scanNumber(int first) {
+    enum State { INTEGER, FRACTION, EXPONENT, EXP_SIGN, EXP_DIGITS, DONE };
+    if (!ascii::isDigit(first)) {
+        unreadChar(first);
+        error("Internal error: illegal call to scanNumber");
+    }
+    std::string token = oneChar(charOf(first));
+    State state = INTEGER;
+    // One step of the machine: true when `ch` belongs to the number.
+    const auto step = [&state](int ch) {
         const bool digit = ascii::isDigit(ch);
         const bool exponentLetter = ch == 'E' || ch == 'e';
         State next = DONE;
         switch (state) {
-            case START:
-                if (!digit) {
-                    unreadChar(ch);
-                    error("Internal error: illegal call to scanNumber");
-                }
-                next = INTEGER;
-                break;
             case INTEGER:
                 if (digit) {
                     next = INTEGER;
@@ -208,13 +204,10 @@ std::string TokenScanner::scanNumber() {
             case DONE:
                 break;
         }
-        if (next == DONE) {
-            unreadChar(ch);
-        } else {
-            token += charOf(ch);
-        }
         state = next;
-    }
+        return next != DONE;
+    };
+    unreadChar(readRun(token, step));
     return token;
 }
 
@@ -223,37 +216,43 @@ std::string TokenScanner::scanNumber() {
 //
 // A string is mostly read in pieces rather than character by character:
 // while nothing waits in the pushed-back characters and the stream is read
-// directly (see readChar), getline takes the whole run up to the next
-// delimiter out of the stream buffer at once. The delimiter it stops at
-// closes the string unless the piece ends in an odd run of backslashes, in
-// which case it is kept and reading goes on. At end of input, or when a read
-// fails, the stream is left failed, as a character read would leave it.
-std::string TokenScanner::scanQuotedToken() {
-    const int delimiter = readChar();
-    std::string token(1, charOf(delimiter));
+// directly (see readChar), the stream buffer holds a run of the string up to
+// the next delimiter or to the buffer's end; that run is appended in one go
+// and the buffer advanced past it and past the delimiter it stops at. That
+// delimiter closes the string unless the run ends in an odd run of
+// backslashes, in which case it is kept and reading goes on. Refills and
+// the end of input are read a character at a time through readChar, which
+// leaves the stream failed at the end as a character read would.
+std::string TokenScanner::scanQuotedToken() { return scanQuotedToken(readChar()); }
+
+std::string TokenScanner::scanQuotedToken(int delimiter) {
+    const char quote = charOf(delimiter);
+    std::string token = oneChar(quote);
     bool escaped = false;
-    std::string piece;
     while (true) {
         if (readsStreamDirectly()) {
-            std::getline(*input, piece, charOf(delimiter));
-            escaped = endsEscaped(piece, escaped);
-            if (token.size() == 1 && piece.size() >= kLongPiece) {
-                // A long first piece becomes the token, behind its opening
-                // quote, rather than being copied into a second string.
-                piece.insert(piece.begin(), token[0]);
-                token.swap(piece);
-            } else {
-                token += piece;
+            std::streambuf* const buffer = input->rdbuf();
+            const char* const begin = GetArea::next(buffer);
+            const char* end = GetArea::end(buffer);
+            if (begin != end) {
+                // gbump counts in int.
+                if (end - begin > INT_MAX) end = begin + INT_MAX;
+                const std::size_t length = static_cast<std::size_t>(end - begin);
+                const void* const found = std::memchr(begin, quote, length);
+                const char* const stop = found ? static_cast<const char*>(found) : end;
+                const std::size_t run = static_cast<std::size_t>(stop - begin);
+                token.append(begin, run);
+                escaped = endsEscaped(begin, run, escaped);
+                if (stop == end) {
+                    GetArea::advance(buffer, static_cast<int>(run));
+                } else {
+                    GetArea::advance(buffer, static_cast<int>(run) + 1);
+                    if (!escaped) break;
+                    token += quote;
+                    escaped = false;
+                    continue;
+                }
             }
-            // The end of input, or a read that failed, before the delimiter.
-            if (!input->good()) {
-                input->setstate(std::ios_base::failbit);
-                error("TokenScanner found unterminated string");
-            }
-            if (!escaped) break;
-            token += charOf(delimiter);
-            escaped = false;
-            continue;
         }
         const int ch = readChar();
         if (ch == -1) error("TokenScanner found unterminated string");
@@ -261,7 +260,7 @@ std::string TokenScanner::scanQuotedToken() {
         escaped = ch == '\\' && !escaped;
         token += charOf(ch);
     }
-    token += charOf(delimiter);
+    token += quote;
     return token;
 }
 
@@ -271,7 +270,7 @@ std::string TokenScanner::scanQuotedToken() {
 // operator, giving each removed character back so the next token reads them
 // again in their order.
 std::string TokenScanner::scanOperator(int first) {
-    std::string op(1, charOf(first));
+    std::string op = oneChar(charOf(first));
     // No operator begins with any character: nothing to read ahead.
     if (operators.isEmpty()) return op;
     while (operators.hasPrefix(op)) {

@@ -90,17 +90,26 @@ public:
 private:
     // The character layer: byte values 0-255, or -1 for end of input.
     int readChar();
+    int takeBufferedChar();
     void unreadChar(int ch);
     bool readsStreamDirectly() const;
     bool isWordCode(int ch) const;
     void deleteOwnedInput();
 
-    void skipWhitespaceChars();
+    // Skips whitespace and reads the character after it.
+    int readCharAfterBlanks();
     void skipLineComment();
     void skipBlockComment();
     std::string scanWordToken();
     std::string scanNumber();
     std::string scanQuotedToken();
+    // The same scanners, given the token's first character already read,
+    // as readToken has it: the same as giving it back and reading it again.
+    std::string scanWordToken(int first);
+    std::string scanNumber(int first);
+    std::string scanQuotedToken(int delimiter);
+    template <typename Accept>
+    int readRun(std::string& token, Accept&& accept);
     std::string scanOperator(int first);
 
     // The text last attached; the string stream reads a copy of its own.

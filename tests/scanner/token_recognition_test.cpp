@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,32 @@ TEST(TokenRecognitionTest, ReadsTheSameTokensFromAStreamThatHoldsOneByteAtATime)
         EXPECT_EQ(testing::readAllTokens(scanner), c.expected) << describe(c);
         EXPECT_EQ(scanner.readToken(), "") << describe(c);
         EXPECT_EQ(source.refills(), static_cast<int>(c.input.size())) << describe(c);
+    }
+}
+
+// The position after each token, and the stream's state, are the same
+// whether a run is taken from a large buffer, from one-byte refills, or
+// character by character through get() (a tied stream is read that way).
+TEST(TokenRecognitionTest, ReportsTheSamePositionsWhicheverWayTheStreamIsRead) {
+    std::ostringstream prompt;
+    for (const TokenCase& c : kTokenCases) {
+        std::istringstream whole(c.input);
+        testing::OneByteStream bytes(c.input);
+        std::istringstream tied(c.input);
+        tied.tie(&prompt);
+        std::istream* const streams[] = {&whole, &bytes.get(), &tied};
+        std::vector<std::vector<int>> positions;
+        for (std::istream* stream : streams) {
+            TokenScanner scanner(*stream);
+            testing::configure(scanner, c.options);
+            std::vector<int> trace;
+            while (!scanner.readToken().empty()) trace.push_back(scanner.getPosition());
+            trace.push_back(scanner.getPosition());
+            trace.push_back(stream->rdstate());
+            positions.push_back(trace);
+        }
+        EXPECT_EQ(positions[1], positions[0]) << describe(c);
+        EXPECT_EQ(positions[2], positions[0]) << describe(c);
     }
 }
 
