@@ -10,33 +10,17 @@
 
 namespace orvane {
 
-TokenScanner::TokenScanner()
-    : input(nullptr),
-      ownsInput(false),
-      whitespaceSkipping(false),
-      commentSkipping(false),
-      numberScanning(false),
-      stringScanning(false) {
+// Every constructor starts with no stream and the options off (the
+// members' own initialisers), and only then attaches its input.
+TokenScanner::TokenScanner() {
     attachInput(std::string());
 }
 
-TokenScanner::TokenScanner(std::string text)
-    : input(nullptr),
-      ownsInput(false),
-      whitespaceSkipping(false),
-      commentSkipping(false),
-      numberScanning(false),
-      stringScanning(false) {
+TokenScanner::TokenScanner(std::string text) {
     attachInput(std::move(text));
 }
 
-TokenScanner::TokenScanner(std::istream& stream)
-    : input(nullptr),
-      ownsInput(false),
-      whitespaceSkipping(false),
-      commentSkipping(false),
-      numberScanning(false),
-      stringScanning(false) {
+TokenScanner::TokenScanner(std::istream& stream) {
     attachInput(stream);
 }
 

@@ -115,13 +115,13 @@ private:
     // The text last attached; the string stream reads a copy of its own.
     std::string inputText;
     // Never null once a constructor has finished.
-    std::istream* input;
+    std::istream* input = nullptr;
     // True when `input` is a string stream made here, to be deleted here.
-    bool ownsInput;
-    bool whitespaceSkipping;
-    bool commentSkipping;
-    bool numberScanning;
-    bool stringScanning;
+    bool ownsInput = false;
+    bool whitespaceSkipping = false;
+    bool commentSkipping = false;
+    bool numberScanning = false;
+    bool stringScanning = false;
     std::string extraWordChars;
     // Characters read too far, as codes (-1 for end of input, so that the
     // end can be given back and read again like a character).
