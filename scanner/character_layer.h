@@ -75,6 +75,21 @@ public:
     static void advance(std::streambuf* buffer, int count) { (buffer->*&GetArea::gbump)(count); }
 };
 
+// At most INT_MAX characters at a time, since the buffer is advanced by an
+// int count.
+inline TokenScanner::BufferedWindow TokenScanner::bufferedWindow() const {
+    if (!readsStreamDirectly()) return BufferedWindow{nullptr, nullptr};
+    std::streambuf* const buffer = input->rdbuf();
+    const char* const begin = GetArea::next(buffer);
+    const char* end = GetArea::end(buffer);
+    if (end - begin > INT_MAX) end = begin + INT_MAX;
+    return BufferedWindow{begin, end};
+}
+
+inline void TokenScanner::takeBuffered(std::size_t count) {
+    GetArea::advance(input->rdbuf(), static_cast<int>(count));
+}
+
 // Appends characters to `token` while `accept` takes them, and returns the
 // one it refused (or -1 at end of input), read as readChar reads it, so the
 // caller gives it back. While the stream is read directly and its buffer
@@ -85,22 +100,17 @@ public:
 template <typename Accept>
 int TokenScanner::readRun(std::string& token, Accept&& accept) {
     while (true) {
-        if (readsStreamDirectly()) {
-            std::streambuf* const buffer = input->rdbuf();
-            const char* const begin = GetArea::next(buffer);
-            const char* end = GetArea::end(buffer);
-            if (begin != end) {
-                // gbump counts in int.
-                if (end - begin > INT_MAX) end = begin + INT_MAX;
-                const char* stop = begin;
-                while (stop != end && accept(ascii::codeOf(*stop))) ++stop;
-                token.append(begin, static_cast<std::size_t>(stop - begin));
-                if (stop != end) {
-                    GetArea::advance(buffer, static_cast<int>(stop - begin) + 1);
-                    return ascii::codeOf(*stop);
-                }
-                GetArea::advance(buffer, static_cast<int>(stop - begin));
+        const BufferedWindow window = bufferedWindow();
+        if (window.begin != window.end) {
+            const char* stop = window.begin;
+            while (stop != window.end && accept(ascii::codeOf(*stop))) ++stop;
+            const std::size_t run = static_cast<std::size_t>(stop - window.begin);
+            token.append(window.begin, run);
+            if (stop != window.end) {
+                takeBuffered(run + 1);
+                return ascii::codeOf(*stop);
             }
+            takeBuffered(run);
         }
         const int ch = readChar();
         if (!accept(ch)) return ch;

@@ -230,28 +230,22 @@ std::string TokenScanner::scanQuotedToken(int delimiter) {
     std::string token = oneChar(quote);
     bool escaped = false;
     while (true) {
-        if (readsStreamDirectly()) {
-            std::streambuf* const buffer = input->rdbuf();
-            const char* const begin = GetArea::next(buffer);
-            const char* end = GetArea::end(buffer);
-            if (begin != end) {
-                // gbump counts in int.
-                if (end - begin > INT_MAX) end = begin + INT_MAX;
-                const std::size_t length = static_cast<std::size_t>(end - begin);
-                const void* const found = std::memchr(begin, quote, length);
-                const char* const stop = found ? static_cast<const char*>(found) : end;
-                const std::size_t run = static_cast<std::size_t>(stop - begin);
-                token.append(begin, run);
-                escaped = endsEscaped(begin, run, escaped);
-                if (stop == end) {
-                    GetArea::advance(buffer, static_cast<int>(run));
-                } else {
-                    GetArea::advance(buffer, static_cast<int>(run) + 1);
-                    if (!escaped) break;
-                    token += quote;
-                    escaped = false;
-                    continue;
-                }
+        const BufferedWindow window = bufferedWindow();
+        if (window.begin != window.end) {
+            const std::size_t length = static_cast<std::size_t>(window.end - window.begin);
+            const void* const found = std::memchr(window.begin, quote, length);
+            const char* const stop = found ? static_cast<const char*>(found) : window.end;
+            const std::size_t run = static_cast<std::size_t>(stop - window.begin);
+            token.append(window.begin, run);
+            escaped = endsEscaped(window.begin, run, escaped);
+            if (stop == window.end) {
+                takeBuffered(run);
+            } else {
+                takeBuffered(run + 1);
+                if (!escaped) break;
+                token += quote;
+                escaped = false;
+                continue;
             }
         }
         const int ch = readChar();

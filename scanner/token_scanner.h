@@ -17,6 +17,7 @@
 #ifndef ORVANE_SCANNER_TOKEN_SCANNER_H
 #define ORVANE_SCANNER_TOKEN_SCANNER_H
 
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -93,6 +94,14 @@ private:
     int takeBufferedChar();
     void unreadChar(int ch);
     bool readsStreamDirectly() const;
+    // The characters the stream buffer holds now that may be taken
+    // directly; an empty window when the stream is not read directly.
+    struct BufferedWindow {
+        const char* begin;
+        const char* end;
+    };
+    BufferedWindow bufferedWindow() const;
+    void takeBuffered(std::size_t count);
     bool isWordCode(int ch) const;
     void deleteOwnedInput();
 
