@@ -15,6 +15,7 @@
 #include "app/json_element.h"
 #include "app/json_parser.h"
 #include "app/json_printer.h"
+#include "bench/micro/token_reading.h"
 #include "scanner/token_scanner.h"
 
 #ifndef ORVANE_BENCH_SAMPLES
@@ -56,9 +57,7 @@ private:
 std::vector<JSONElement*> parseAll(const std::string& text) {
     std::istringstream stream(text);
     orvane::TokenScanner scanner;
-    scanner.enableWhitespaceSkipping();
-    scanner.enableNumberScanning();
-    scanner.enableStringScanning();
+    orvane_bench::configureAsTheDemo(scanner);
     scanner.attachInput(stream);
     std::vector<JSONElement*> values;
     while (JSONElement* value = orvane::parseJSON(scanner)) values.push_back(value);
@@ -71,19 +70,7 @@ void disposeAll(std::vector<JSONElement*>& values) {
 }
 
 void scanOnly(benchmark::State& state, const std::string& shape) {
-    const std::string text = loadSample(shape);
-    for (auto _ : state) {
-        std::istringstream stream(text);
-        orvane::TokenScanner scanner;
-        scanner.enableWhitespaceSkipping();
-        scanner.enableNumberScanning();
-        scanner.enableStringScanning();
-        scanner.attachInput(stream);
-        long tokens = 0;
-        while (!scanner.readToken().empty()) ++tokens;
-        benchmark::DoNotOptimize(tokens);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
+    orvane_bench::readAllTokens(state, loadSample(shape));
 }
 
 void parse(benchmark::State& state, const std::string& shape) {

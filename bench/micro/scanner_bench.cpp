@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/micro/token_reading.h"
 #include "scanner/token_scanner.h"
 
 namespace {
@@ -20,35 +21,23 @@ std::string repeated(const std::string& token, int count) {
     return text;
 }
 
-void readAll(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        std::istringstream stream(text);
-        orvane::TokenScanner scanner;
-        scanner.enableWhitespaceSkipping();
-        scanner.enableNumberScanning();
-        scanner.enableStringScanning();
-        scanner.attachInput(stream);
-        long tokens = 0;
-        while (!scanner.readToken().empty()) ++tokens;
-        benchmark::DoNotOptimize(tokens);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
-}
+using orvane_bench::readAllTokens;
 
 constexpr int kTokens = 100000;
 
-void readPunctuation(benchmark::State& state) { readAll(state, repeated("[", kTokens)); }
-void readPunctuationPacked(benchmark::State& state) { readAll(state, std::string(kTokens, ',')); }
-void readWord(benchmark::State& state) { readAll(state, repeated("true", kTokens)); }
-void readInteger(benchmark::State& state) { readAll(state, repeated("1234567", kTokens)); }
-void readShortString(benchmark::State& state) { readAll(state, repeated("\"user_name\"", kTokens)); }
+void readPunctuation(benchmark::State& state) { readAllTokens(state, repeated("[", kTokens)); }
+void readPunctuationPacked(benchmark::State& state) { readAllTokens(state, std::string(kTokens, ',')); }
+void readWord(benchmark::State& state) { readAllTokens(state, repeated("true", kTokens)); }
+void readInteger(benchmark::State& state) { readAllTokens(state, repeated("1234567", kTokens)); }
+void readShortString(benchmark::State& state) { readAllTokens(state, repeated("\"user_name\"", kTokens)); }
 void readLongString(benchmark::State& state) {
-    readAll(state, repeated("\"" + std::string(4096, 'x') + "\"", kTokens / 100));
+    readAllTokens(state, repeated("\"" + std::string(4096, 'x') + "\"", kTokens / 100));
 }
-void readWhitespace(benchmark::State& state) { readAll(state, std::string(kTokens * 8, ' ') + "x"); }
+void readWhitespace(benchmark::State& state) { readAllTokens(state, std::string(kTokens * 8, ' ') + "x"); }
 void readJSONRecord(benchmark::State& state) {
-    readAll(state, repeated("{\"id\": 12345, \"name\": \"some text\", \"ok\": true, \"list\": [1, 2, 3]}\n",
-                            kTokens / 20));
+    readAllTokens(state,
+                  repeated("{\"id\": 12345, \"name\": \"some text\", \"ok\": true, \"list\": [1, 2, 3]}\n",
+                           kTokens / 20));
 }
 
 BENCHMARK(readPunctuation);
