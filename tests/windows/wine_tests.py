@@ -14,7 +14,7 @@ Every wait is bounded, and the prefix's processes are killed at the end
 whatever happened, so no run can hang. A missing Wine fails the run; it is
 never skipped.
 
-    wine_tests.py --case NAME --probe EXE --inspector EXE --clicker EXE --demo EXE|none
+    wine_tests.py --case NAME --probe EXE --inspector EXE --clicker EXE --demo EXE
 """
 
 import argparse
@@ -421,7 +421,6 @@ def case_ctrl_c_while_printing(wine, a):
 def case_json_demo(wine, a):
     """The demo on a small data file with Windows line ends: one value per
     row, sorted keys, the closing lines, then the prompt; Enter ends it."""
-    check(a.demo != "none", "no json-demo.exe was built")
     with open(os.path.join(wine.work, "quorvel-primitive-data.txt"), "wb") as data:
         data.write(b'{"b":"x",\r\n "a":[1,true]}\r\n007 [ ]\r\n')
     program = wine.start(a.demo)
@@ -452,12 +451,11 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--inspector", required=True)
     parser.add_argument("--clicker", required=True)
-    parser.add_argument("--demo", default="none")
+    parser.add_argument("--demo", required=True)
     a = parser.parse_args()
     # The programs run in the prefix's own working folder.
     for name in ("probe", "inspector", "clicker", "demo"):
-        if getattr(a, name) != "none":
-            setattr(a, name, os.path.abspath(getattr(a, name)))
+        setattr(a, name, os.path.abspath(getattr(a, name)))
     started = time.monotonic()
     try:
         with WinePrefix() as wine:
