@@ -93,24 +93,17 @@ ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
     return enclosingLevels + 1;
 }
 
-// Reads the token after an array's "[" or after one of its members, and
-// tells whether it closes the array. If it does not, a member follows:
-// before the first member the token is that member's first token and goes
-// back to the scanner; after a member it is the comma, and dropped.
-ORVANE_OUT_OF_LINE bool arrayCloses(TokenScanner& scanner, bool hasMember) {
+// Reads the token after an array's "[" or a dictionary's "{", or after one
+// of its members, and tells whether it is `closing`. If it is not, a member
+// follows: before the first member the token is that member's first token
+// and goes back to the scanner; after a member it must be the comma, which
+// is dropped, and anything else raises `missingComma`.
+ORVANE_OUT_OF_LINE bool containerCloses(TokenScanner& scanner, bool hasMember, char closing,
+                                        const char* missingComma) {
     std::string token = scanner.readToken();
-    if (isToken(token, "]")) return true;
-    if (hasMember && !isToken(token, ",")) fail(kArrayNeedsCommas);
+    if (isToken(token, std::string_view(&closing, 1))) return true;
+    if (hasMember && !isToken(token, ",")) fail(missingComma);
     if (!hasMember) scanner.pushBackToken(std::move(token));
-    return false;
-}
-
-// The same steps for a dictionary, with "}" and its own message.
-ORVANE_OUT_OF_LINE bool dictionaryCloses(TokenScanner& scanner, bool hasEntry) {
-    std::string token = scanner.readToken();
-    if (isToken(token, "}")) return true;
-    if (hasEntry && !isToken(token, ",")) fail(kDictionaryNeedsCommas);
-    if (!hasEntry) scanner.pushBackToken(std::move(token));
     return false;
 }
 
@@ -169,7 +162,7 @@ JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
 JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level) {
     ContainerUnderConstruction<JSONArrayMembers> members;
     bool hasMember = false;
-    while (!arrayCloses(scanner, hasMember)) {
+    while (!containerCloses(scanner, hasMember, ']', kArrayNeedsCommas)) {
         appendMember(*members, parseElement(scanner, level));
         hasMember = true;
     }
@@ -180,7 +173,7 @@ JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level) {
 JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level) {
     ContainerUnderConstruction<JSONDictionaryEntries> entries;
     bool hasEntry = false;
-    while (!dictionaryCloses(scanner, hasEntry)) {
+    while (!containerCloses(scanner, hasEntry, '}', kDictionaryNeedsCommas)) {
         std::string key = readKeyAndColon(scanner);
         JSONElement* value = parseElement(scanner, level);
         hasEntry = true;
