@@ -7,12 +7,6 @@ DictionaryKeys::DictionaryKeys(const JSONDictionaryEntries& entries)
 
 DictionaryKeys::~DictionaryKeys() = default;
 
-bool DictionaryKeys::atEnd() const { return !(position != end); }
-
-const std::string& DictionaryKeys::key() const { return *position; }
-
-JSONElement* DictionaryKeys::value() const { return position.value(); }
-
 void DictionaryKeys::advance() { ++position; }
 
 }  // namespace orvane

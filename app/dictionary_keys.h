@@ -4,10 +4,13 @@
 // The walk goes over the for-each range of the collections layer, which
 // takes a private copy of the map once, at the start; the values of the map
 // itself may therefore be read or freed along the way. The range is held on
-// the heap and each step is a call, so an open walk costs its caller's
-// stack frame a few pointers: the printer and disposal keep one open on
-// every level of a nest of dictionaries, and the nesting bound counts on
-// small frames (see out_of_line.h).
+// the heap, so an open walk costs its caller's stack frame a few pointers:
+// the printer and disposal keep one open on every level of a nest of
+// dictionaries, and the nesting bound counts on small frames (see
+// out_of_line.h). Starting, ending and advancing a walk are calls; the
+// reads of a step are inline, as they take no room of their own in the
+// caller's frame (a misuse is reported from out of line, see
+// collections/container_error.h).
 #ifndef ORVANE_APP_DICTIONARY_KEYS_H
 #define ORVANE_APP_DICTIONARY_KEYS_H
 
@@ -26,13 +29,13 @@ public:
     DictionaryKeys(const DictionaryKeys&) = delete;
     DictionaryKeys& operator=(const DictionaryKeys&) = delete;
 
-    bool atEnd() const;
+    bool atEnd() const { return !(position != end); }
     // Valid until the walk is advanced.
-    const std::string& key() const;
+    const std::string& key() const { return *position; }
     // The key's value as the dictionary held it when the walk began. Nothing
     // that walks a dictionary puts into it, so this is the value a search
     // for the key would find, without the search.
-    JSONElement* value() const;
+    JSONElement* value() const { return position.value(); }
     void advance();
 
 private:

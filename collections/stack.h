@@ -8,8 +8,8 @@
 
 #include <utility>
 
+#include "collections/container_error.h"
 #include "collections/vector.h"
-#include "support/error.h"
 
 namespace orvane {
 
@@ -28,7 +28,7 @@ public:
     void push(ValueType value) { elements.add(std::move(value)); }
 
     ValueType pop() {
-        if (isEmpty()) error("pop: Attempting to pop an empty stack");
+        if (isEmpty()) containerError("pop: Attempting to pop an empty stack");
         const int top = size() - 1;
         ValueType value = std::move(elements[top]);
         elements.remove(top);
@@ -36,7 +36,7 @@ public:
     }
 
     ValueType peek() const {
-        if (isEmpty()) error("peek: Attempting to peek at an empty stack");
+        if (isEmpty()) containerError("peek: Attempting to peek at an empty stack");
         return elements.get(size() - 1);
     }
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "support/error.h"
+#include "collections/container_error.h"
 
 namespace orvane {
 
@@ -28,16 +28,16 @@ public:
     int size() const { return count; }
 
     ValueType get(int index) const {
-        if (index < 0 || index >= count) error("get: index out of range");
+        if (index < 0 || index >= count) containerError("get: index out of range");
         return elements[index];
     }
 
     ValueType& operator[](int index) {
-        if (index < 0 || index >= count) error("Selection index out of range");
+        if (index < 0 || index >= count) containerError("Selection index out of range");
         return elements[index];
     }
     const ValueType& operator[](int index) const {
-        if (index < 0 || index >= count) error("Selection index out of range");
+        if (index < 0 || index >= count) containerError("Selection index out of range");
         return elements[index];
     }
 
@@ -54,14 +54,14 @@ public:
     // so v.add(v[0]) is safe even when that growth frees the old slots.
     void insert(int index, ValueType value) {
         if (count == capacity) grow();
-        if (index < 0 || index > count) error("insert: index out of range");
+        if (index < 0 || index > count) containerError("insert: index out of range");
         for (int i = count; i > index; --i) elements[i] = std::move(elements[i - 1]);
         elements[index] = std::move(value);
         ++count;
     }
 
     void remove(int index) {
-        if (index < 0 || index >= count) error("remove: index out of range");
+        if (index < 0 || index >= count) containerError("remove: index out of range");
         for (int i = index; i < count - 1; ++i) elements[i] = std::move(elements[i + 1]);
         --count;
         // The vacated slot gives up what it held, so a string's text or a
