@@ -1,6 +1,7 @@
 #include "app/json_printer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -26,7 +27,34 @@ ORVANE_OUT_OF_LINE void writeOutputText() {
     outputLength = 0;
 }
 
-ORVANE_OUT_OF_LINE void appendBytes(const char* bytes, std::size_t size) {
+// Most pieces are keys, numbers and short strings. A piece of up to 16
+// bytes is copied here with two fixed-size moves that may overlap (the
+// first and the last 8, 4 or 1 bytes of it), in place of a call to memcpy
+// that costs more than the copy. Only the piece's own bytes are read and
+// written.
+void copyShortPiece(char* target, const char* bytes, std::size_t size) {
+    if (size >= 8) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + size - 8, 8);
+        std::memcpy(target, &head, 8);
+        std::memcpy(target + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + size - 4, 4);
+        std::memcpy(target, &head, 4);
+        std::memcpy(target + size - 4, &tail, 4);
+    } else if (size > 0) {
+        target[0] = bytes[0];
+        target[size / 2] = bytes[size / 2];
+        target[size - 1] = bytes[size - 1];
+    }
+}
+
+ORVANE_OUT_OF_LINE void appendLongBytes(const char* bytes, std::size_t size) {
     if (size > kOutputBufferSize - outputLength) {
         writeOutputText();
         // A piece larger than the whole buffer goes out on its own.
@@ -37,6 +65,17 @@ ORVANE_OUT_OF_LINE void appendBytes(const char* bytes, std::size_t size) {
     }
     std::memcpy(outputBuffer + outputLength, bytes, size);
     outputLength += size;
+}
+
+// A short piece that fits is copied in the caller; the rest, and a piece
+// that meets a full buffer, take the call.
+void appendBytes(const char* bytes, std::size_t size) {
+    if (size <= 16 && size <= kOutputBufferSize - outputLength) {
+        copyShortPiece(outputBuffer + outputLength, bytes, size);
+        outputLength += size;
+        return;
+    }
+    appendLongBytes(bytes, size);
 }
 
 void appendText(std::string_view piece) { appendBytes(piece.data(), piece.size()); }

@@ -113,5 +113,34 @@ TEST(JsonPrinter, ALongTreeComesOutWhole) {
     disposeJSON(array);
 }
 
+// Short pieces are copied by their first and last bytes; with no two bytes
+// of a piece alike, every length up to past that limit, as keys and as
+// values, and across the points where the text meets a full buffer, comes
+// out byte for byte.
+TEST(JsonPrinter, PiecesOfEveryShortLengthComeOutByteForByte) {
+    const std::string distinct = "abcdefghijklmnopqrstuvwxyz0123456789";
+    JSONElement* dictionary = makeDictionary();
+    JSONElement* array = makeArray();
+    std::string expectedDictionary = "{";
+    std::string expectedArray = "[";
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string piece = distinct.substr(0, length);
+        // Keys sort by their first byte, so longer keys get a later one.
+        const std::string key = std::string(1, static_cast<char>('A' + length)) + piece;
+        dictionary->dictionaryValue->put(key, makeString(piece));
+        expectedDictionary += (length > 0 ? "," : "") + key + ":" + piece;
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const std::string piece =
+            distinct.substr(static_cast<std::size_t>(i % 5), static_cast<std::size_t>(i % 18));
+        array->arrayValue->add(makeString(piece));
+        expectedArray += (i > 0 ? "," : "") + piece;
+    }
+    EXPECT_EQ(printed(dictionary), expectedDictionary + "}");
+    EXPECT_EQ(printed(array), expectedArray + "]");
+    disposeJSON(dictionary);
+    disposeJSON(array);
+}
+
 }  // namespace
 }  // namespace orvane
