@@ -10,7 +10,7 @@
 // out_of_line.h). Starting, ending and advancing a walk are calls; the
 // reads of a step are inline, as they take no room of their own in the
 // caller's frame (a misuse is reported from out of line, see
-// collections/container_error.h).
+// collections/rare_paths.h).
 #ifndef ORVANE_APP_DICTIONARY_KEYS_H
 #define ORVANE_APP_DICTIONARY_KEYS_H
 

@@ -239,19 +239,27 @@ private:
         }
     }
 
-    // Pre-order: the node first, then its left and right subtrees. A copy
-    // that runs out of memory halfway frees what it has made.
+    // Pre-order: the node first, then its left and right subtrees. The
+    // left subtree is a recursive call, made only when there is one; the
+    // right one is the next round of the loop, so a node costs one call at
+    // most and the recursion still goes no deeper than the tree is high. A
+    // copy that runs out of memory halfway frees what it has made.
     static Node* copySubtree(const Node* source) {
-        if (source == nullptr) return nullptr;
-        Node* node = new Node{source->key, source->value, nullptr, nullptr, source->balance};
+        Node* copy = nullptr;
+        Node** slot = &copy;
         try {
-            node->left = copySubtree(source->left);
-            node->right = copySubtree(source->right);
+            while (source != nullptr) {
+                Node* node = new Node{source->key, source->value, nullptr, nullptr, source->balance};
+                *slot = node;
+                if (source->left != nullptr) node->left = copySubtree(source->left);
+                slot = &node->right;
+                source = source->right;
+            }
         } catch (...) {
-            deleteSubtree(node);
+            deleteSubtree(copy);
             throw;
         }
-        return node;
+        return copy;
     }
 
     // Post-order: both subtrees, then the node.

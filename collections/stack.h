@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "collections/container_error.h"
+#include "collections/rare_paths.h"
 #include "collections/vector.h"
 
 namespace orvane {

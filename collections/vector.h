@@ -9,9 +9,10 @@
 #define ORVANE_COLLECTIONS_VECTOR_H
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
-#include "collections/container_error.h"
+#include "collections/rare_paths.h"
 
 namespace orvane {
 
@@ -65,8 +66,10 @@ public:
         for (int i = index; i < count - 1; ++i) elements[i] = std::move(elements[i + 1]);
         --count;
         // The vacated slot gives up what it held, so a string's text or a
-        // token's buffer is not kept alive by a slot no longer in use.
-        elements[count] = ValueType();
+        // token's buffer is not kept alive by a slot no longer in use. An
+        // item with nothing to give up (a number, a pointer, a path entry)
+        // is left as it is: no slot at or past the count is ever read.
+        if (!std::is_trivially_destructible<ValueType>::value) elements[count] = ValueType();
     }
 
     void clear() {
@@ -83,7 +86,9 @@ public:
 private:
     static constexpr int kInitialCapacity = 100;
 
-    void grow() {
+    // Out of line: growing is rare, and a caller that inlines add or insert
+    // (a path step of a map walk) keeps a small frame without it.
+    ORVANE_RARE_PATH void grow() {
         const int doubled = capacity * 2;
         ValueType* fresh = new ValueType[static_cast<std::size_t>(doubled)];
         for (int i = 0; i < count; ++i) fresh[i] = std::move(elements[i]);

@@ -10,6 +10,7 @@
 
 #include "collections/foreach.h"
 #include "collections/map_invariants.h"
+#include "tests/collections/tracked_key.h"
 
 namespace orvane {
 namespace {
@@ -173,6 +174,27 @@ TEST(MapTest, CopyHasTheSameShapeAndIndependentNodes) {
     const StringMap emptyCopy{StringMap()};
     EXPECT_EQ(emptyCopy.size(), 0);
     EXPECT_EQ(emptyCopy.getRoot(), nullptr);
+}
+
+// The copy makes the nodes down the left side by recursion and along the
+// right side in a loop; a key copy that fails at any node frees every node
+// made so far, on either path, and the failure reaches the caller.
+TEST(MapTest, ACopyThatFailsHalfwayFreesWhatItMade) {
+    using TrackedMap = Map<TrackedKey, int>;
+    TrackedMap original;
+    for (const char* key : {"h", "d", "l", "b", "f", "j", "n", "a", "c", "e", "g", "i", "k", "m", "o", "p"}) {
+        original.put(key, 0);
+    }
+    const int liveBefore = TrackedKey::live;
+    for (int allowed = 0; allowed < original.size(); ++allowed) {
+        TrackedKey::copiesBeforeFailure = allowed;
+        EXPECT_THROW({ const TrackedMap copy(original); }, TrackedKey::CopyFailure) << allowed;
+        EXPECT_EQ(TrackedKey::live, liveBefore) << allowed;
+    }
+    TrackedKey::copiesBeforeFailure = -1;
+    const TrackedMap copy(original);
+    EXPECT_EQ(copy.size(), original.size());
+    EXPECT_EQ(findMapInvariantViolation(copy), "");
 }
 
 TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {

@@ -9,12 +9,19 @@
 namespace orvane {
 
 struct TrackedKey {
+    struct CopyFailure {};
+
     static inline int live = 0;
     static inline int copies = 0;
+    // When not negative, the number of copies still allowed; the copy after
+    // them throws, as a copy that runs out of memory would.
+    static inline int copiesBeforeFailure = -1;
 
     TrackedKey() { ++live; }
     TrackedKey(const char* value) : text(value) { ++live; }  // NOLINT: implicit, for brevity in tests
     TrackedKey(const TrackedKey& other) : text(other.text) {
+        if (copiesBeforeFailure == 0) throw CopyFailure();
+        if (copiesBeforeFailure > 0) --copiesBeforeFailure;
         ++live;
         ++copies;
     }
