@@ -94,12 +94,19 @@ public:
     // key held before, or the value type's default when it was new. For a
     // caller that must free a value it replaces, in place of a get before
     // the put. An addition to the map's interface; put stays as it is.
-    ValueType exchange(KeyType key, ValueType value) {
+    // A key handed over with std::move is moved once, into its node when
+    // one is made, and not first into a parameter (for a short string each
+    // move copies its bytes). A key passed as it is gets copied, as a key
+    // taken by value would be.
+    ValueType exchange(KeyType&& key, ValueType value) {
         bool grew = false;
         ValueType* location = insertInto(root, key, grew);
         ValueType previous = std::move(*location);
         *location = std::move(value);
         return previous;
+    }
+    ValueType exchange(const KeyType& key, ValueType value) {
+        return exchange(KeyType(key), std::move(value));
     }
 
     // The key's value, or the value type's default when the key is absent;

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collections/foreach.h"
@@ -107,6 +108,27 @@ TEST(MapTest, PutOfAPresentKeyReplacesTheValueOnly) {
     EXPECT_EQ(map.get("b"), &first);
     EXPECT_EQ(map.size(), 3);
     EXPECT_EQ(shapeOf(map.getRoot()), shapeBefore);
+}
+
+// A key handed over is moved into its node and never copied; a key that is
+// only lent is copied and left as it was.
+TEST(MapTest, ExchangeMovesAHandedOverKeyAndCopiesALentOne) {
+    Map<TrackedKey, int> map;
+    const int copiesBefore = TrackedKey::copies;
+    TrackedKey handedOver("b");
+    EXPECT_EQ(map.exchange(std::move(handedOver), 1), 0);
+    TrackedKey again("b");
+    EXPECT_EQ(map.exchange(std::move(again), 2), 1);
+    EXPECT_EQ(TrackedKey::copies, copiesBefore);
+
+    const TrackedKey lent("a");
+    EXPECT_EQ(map.exchange(lent, 3), 0);
+    EXPECT_EQ(map.exchange(lent, 4), 3);
+    EXPECT_EQ(TrackedKey::copies, copiesBefore + 2);
+    EXPECT_EQ(lent.text, "a");
+    EXPECT_EQ(map.size(), 2);
+    EXPECT_EQ(map.get("a"), 4);
+    EXPECT_EQ(map.get("b"), 2);
 }
 
 TEST(MapTest, AbsentKeysReadAsDefaultAndAreNotInserted) {
