@@ -1,0 +1,107 @@
+// Tokens found whole in the stream buffer.
+//
+// Nearly every token of a large input lies complete inside the part of the
+// input that the stream buffer holds. There it is found with plain pointer
+// arithmetic, built with one string construction and taken with one advance
+// of the buffer, instead of character by character through the character
+// layer. findBufferedToken finds the common cases and leaves every other
+// one to the character-by-character scanners; both give the same tokens,
+// the same look-ahead and the same stream state, so this is only a shorter
+// way to the same place.
+//
+// What it leaves to the slow path: a stream that is not read directly (see
+// readChar), a token that runs into the end of the buffer (a refill or the
+// end of input comes next), comments, defined operators, a number with a
+// fraction or an exponent, a quoted string whose closing quote follows a
+// backslash. The blanks in front of such a token may still be taken here,
+// since the slow path would skip them all the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scanner/ascii_classes.h"
+#include "scanner/character_layer.h"
+#include "scanner/token_scanner.h"
+
+namespace orvane {
+
+namespace {
+
+bool isQuote(int ch) { return ch == '"' || ch == '\''; }
+
+// The first character at or after `start` that is no blank, or `end`.
+// Indentation comes in long runs of spaces, which are passed eight at a
+// time; the comparison of a whole word with eight spaces does not depend on
+// the byte order.
+const char* skipBlanks(const char* start, const char* end) {
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+    while (start != end) {
+        if (end - start >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, start, sizeof word);
+            if (word == kEightSpaces) {
+                start += 8;
+                continue;
+            }
+        }
+        if (!ascii::isWhitespace(ascii::codeOf(*start))) break;
+        ++start;
+    }
+    return start;
+}
+
+}  // namespace
+
+// True when `ch`, met where a token starts, is a token of one character by
+// the operator rule, with nothing read after it.
+bool TokenScanner::isLoneCharacterToken(int ch) const {
+    if (ch == -1 || !operators.isEmpty()) return false;
+    if (whitespaceSkipping && ascii::isWhitespace(ch)) return false;
+    if (commentSkipping && ch == '/') return false;
+    if (stringScanning && isQuote(ch)) return false;
+    if (numberScanning && ascii::isDigit(ch)) return false;
+    return !isWordCode(ch);
+}
+
+TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
+    const BufferedWindow window = bufferedWindow();
+    const char* const end = window.end;
+    const char* start = window.begin;
+    if (whitespaceSkipping) start = skipBlanks(start, end);
+    const auto takenUpTo = [&window](const char* stop) {
+        return static_cast<std::size_t>(stop - window.begin);
+    };
+    // The blanks are taken, the token is left to the slow path.
+    const BufferedToken slowToken{nullptr, 0, takenUpTo(start), false};
+    if (start == end) return slowToken;
+
+    const int first = ascii::codeOf(*start);
+    const char* stop = start + 1;
+    if (stringScanning && isQuote(first)) {
+        const void* const found = std::memchr(stop, first, static_cast<std::size_t>(end - stop));
+        if (found == nullptr) return slowToken;
+        const char* const closing = static_cast<const char*>(found);
+        // A backslash may escape the quote; the slow path sorts that out.
+        if (closing[-1] == '\\') return slowToken;
+        stop = closing + 1;
+        return BufferedToken{start, static_cast<std::size_t>(stop - start), takenUpTo(stop), false};
+    }
+    if (commentSkipping && first == '/') return slowToken;
+
+    // A number or a word ends at the first character that does not belong to
+    // it, which is read and given back, as the scanners do.
+    if (numberScanning && ascii::isDigit(first)) {
+        while (stop != end && ascii::isDigit(ascii::codeOf(*stop))) ++stop;
+        // A fraction or an exponent goes through the number scanner's states.
+        if (stop == end || *stop == '.' || *stop == 'e' || *stop == 'E') return slowToken;
+    } else if (isWordCode(first)) {
+        while (stop != end && isWordCode(ascii::codeOf(*stop))) ++stop;
+        if (stop == end) return slowToken;
+    } else {
+        if (!operators.isEmpty()) return slowToken;
+        return BufferedToken{start, 1, takenUpTo(stop), false};
+    }
+    return BufferedToken{start, static_cast<std::size_t>(stop - start), takenUpTo(stop + 1), true};
+}
+
+}  // namespace orvane
