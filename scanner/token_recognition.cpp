@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "scanner/ascii_classes.h"
+#include "scanner/buffered_tokens.h"
 #include "scanner/character_layer.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
@@ -48,7 +49,7 @@ bool endsEscaped(const char* text, std::size_t size, bool escapedBefore) {
 }  // namespace
 
 // A token that lies whole in the stream buffer is built straight from it
-// (see buffered_tokens.cpp); every other one is read character by character.
+// (see buffered_tokens.h); every other one is read character by character.
 std::string TokenScanner::readToken() {
     if (!pushedBackTokens.isEmpty()) return pushedBackTokens.pop();
     if (!pushedBackChars.isEmpty()) {

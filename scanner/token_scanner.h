@@ -106,7 +106,7 @@ private:
     void deleteOwnedInput();
 
     // Where the next token lies in the stream buffer, if it lies there
-    // whole and may be taken in one piece (see buffered_tokens.cpp). The
+    // whole and may be taken in one piece (see buffered_tokens.h). The
     // buffer is not advanced here.
     struct BufferedToken {
         // The token's text in the buffer; a length of 0 when the token is to

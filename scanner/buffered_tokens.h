@@ -4,7 +4,8 @@
 // input that the stream buffer holds. There it is found with plain pointer
 // arithmetic, built with one string construction and taken with one advance
 // of the buffer, instead of character by character through the character
-// layer. findBufferedToken finds the common cases and leaves every other
+// layer. findBufferedToken, which readToken calls for every token and so is
+// defined here inline for it, finds the common cases and leaves every other
 // one to the character-by-character scanners; both give the same tokens,
 // the same look-ahead and the same stream state, so this is only a shorter
 // way to the same place.
@@ -15,6 +16,9 @@
 // fraction or an exponent, a quoted string whose closing quote follows a
 // backslash. The blanks in front of such a token may still be taken here,
 // since the slow path would skip them all the same.
+#ifndef ORVANE_SCANNER_BUFFERED_TOKENS_H
+#define ORVANE_SCANNER_BUFFERED_TOKENS_H
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,49 +29,49 @@
 
 namespace orvane {
 
-namespace {
+namespace bufferedTokens {
 
-bool isQuote(int ch) { return ch == '"' || ch == '\''; }
+inline bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
 // The first character at or after `start` that is no blank, or `end`.
 // Indentation comes in long runs of spaces, which are passed eight at a
-// time; the comparison of a whole word with eight spaces does not depend on
-// the byte order.
-const char* skipBlanks(const char* start, const char* end) {
+// time once a blank is followed by a space; a lone blank between tokens
+// costs no more than a test. Comparing a whole word with eight spaces does
+// not depend on the byte order.
+inline const char* skipBlanks(const char* start, const char* end) {
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-    while (start != end) {
-        if (end - start >= 8) {
+    while (start != end && ascii::isWhitespace(ascii::codeOf(*start))) {
+        ++start;
+        if (start == end || *start != ' ') continue;
+        while (end - start >= 8) {
             std::uint64_t word;
             std::memcpy(&word, start, sizeof word);
-            if (word == kEightSpaces) {
-                start += 8;
-                continue;
-            }
+            if (word != kEightSpaces) break;
+            start += 8;
         }
-        if (!ascii::isWhitespace(ascii::codeOf(*start))) break;
-        ++start;
     }
     return start;
 }
 
-}  // namespace
+}  // namespace bufferedTokens
 
 // True when `ch`, met where a token starts, is a token of one character by
 // the operator rule, with nothing read after it.
-bool TokenScanner::isLoneCharacterToken(int ch) const {
+inline bool TokenScanner::isLoneCharacterToken(int ch) const {
     if (ch == -1 || !operators.isEmpty()) return false;
     if (whitespaceSkipping && ascii::isWhitespace(ch)) return false;
     if (commentSkipping && ch == '/') return false;
-    if (stringScanning && isQuote(ch)) return false;
+    if (stringScanning && bufferedTokens::isQuote(ch)) return false;
     if (numberScanning && ascii::isDigit(ch)) return false;
     return !isWordCode(ch);
 }
 
-TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
+inline TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
+    using bufferedTokens::isQuote;
     const BufferedWindow window = bufferedWindow();
     const char* const end = window.end;
     const char* start = window.begin;
-    if (whitespaceSkipping) start = skipBlanks(start, end);
+    if (whitespaceSkipping) start = bufferedTokens::skipBlanks(start, end);
     const auto takenUpTo = [&window](const char* stop) {
         return static_cast<std::size_t>(stop - window.begin);
     };
@@ -105,3 +109,5 @@ TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
 }
 
 }  // namespace orvane
+
+#endif
