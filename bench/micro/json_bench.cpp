@@ -137,35 +137,6 @@ void demoLoop(benchmark::State& state, const std::string& shape) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 
-// The same loop with the scanner's reading taken out: every token of the
-// file is read beforehand and pushed back, so the parser gets each one from
-// the pushed-back tokens, which costs it a string move. What is left is the
-// time of everything else: building, printing and freeing the trees.
-void demoLoopWithoutScanning(benchmark::State& state, const std::string& shape) {
-    const std::string text = loadSample(shape);
-    std::vector<std::string> tokens;
-    {
-        std::istringstream stream(text);
-        orvane::TokenScanner reader;
-        orvane_bench::configureAsTheDemo(reader);
-        reader.attachInput(stream);
-        for (std::string token = reader.readToken(); !token.empty(); token = reader.readToken()) {
-            tokens.push_back(token);
-        }
-    }
-    DiscardingBuffer sink;
-    std::streambuf* const original = std::cout.rdbuf(&sink);
-    for (auto _ : state) {
-        state.PauseTiming();
-        orvane::TokenScanner scanner;
-        for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) scanner.pushBackToken(*token);
-        state.ResumeTiming();
-        printAndFreeEach(scanner);
-    }
-    std::cout.rdbuf(original);
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
-}
-
 // Throughput is counted in bytes of input, as the demo's is. Freeing runs a
 // fixed number of times: each run needs a fresh parse outside the timing,
 // which can cost a hundred times the freeing itself.
