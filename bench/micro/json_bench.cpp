@@ -145,8 +145,7 @@ void demoLoop(benchmark::State& state, const std::string& shape) {
     BENCHMARK_CAPTURE(parse, shape, #shape)->Unit(benchmark::kMillisecond);                   \
     BENCHMARK_CAPTURE(print, shape, #shape)->Unit(benchmark::kMillisecond);                   \
     BENCHMARK_CAPTURE(dispose, shape, #shape)->Unit(benchmark::kMillisecond)->Iterations(30); \
-    BENCHMARK_CAPTURE(demoLoop, shape, #shape)->Unit(benchmark::kMillisecond);                \
-    BENCHMARK_CAPTURE(demoLoopWithoutScanning, shape, #shape)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(demoLoop, shape, #shape)->Unit(benchmark::kMillisecond)
 
 ORVANE_JSON_BENCH(records);
 ORVANE_JSON_BENCH(nested);
