@@ -53,6 +53,29 @@ inline const char* skipBlanks(const char* start, const char* end) {
     return start;
 }
 
+// The first character at or after `start` that is no decimal digit, or
+// `end`. Numbers are of every length, so a loop that stops at the first
+// non-digit mispredicts its exit once per number; where eight characters
+// are at hand and the byte order allows, the first non-digit among them is
+// found from one word without a branch per character. In a byte b the high
+// bit of (b + 0x46) | (b - 0x30) is set exactly when b is below '0' or above
+// '9'; carries and borrows run only from a non-digit upwards, so the lowest
+// byte marked is the first non-digit.
+inline const char* skipDigits(const char* start, const char* end) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (end - start >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, start, sizeof word);
+        const std::uint64_t nonDigits =
+            ((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u;
+        if (nonDigits != 0) return start + __builtin_ctzll(nonDigits) / 8;
+        start += 8;
+    }
+#endif
+    while (start != end && ascii::isDigit(ascii::codeOf(*start))) ++start;
+    return start;
+}
+
 }  // namespace bufferedTokens
 
 // True when `ch`, met where a token starts, is a token of one character by
@@ -95,7 +118,7 @@ inline TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
     // A number or a word ends at the first character that does not belong to
     // it, which is read and given back, as the scanners do.
     if (numberScanning && ascii::isDigit(first)) {
-        while (stop != end && ascii::isDigit(ascii::codeOf(*stop))) ++stop;
+        stop = bufferedTokens::skipDigits(stop, end);
         // A fraction or an exponent goes through the number scanner's states.
         if (stop == end || *stop == '.' || *stop == 'e' || *stop == 'E') return slowToken;
     } else if (isWordCode(first)) {

@@ -59,6 +59,12 @@ const TokenCase kTokenCases[] = {
     {DEMO, "1e+", {"1e+"}},
     {DEMO, "1e-5-", {"1e-5", "-"}},
     {DEMO, "1.5.", {"1.5", "."}},
+    // Digit runs end at the first byte outside '0'-'9', whatever its
+    // neighbours in the byte table and wherever it stands in the run.
+    {DEMO, "12345678901234567890]", {"12345678901234567890", "]"}},
+    {DEMO, "1234567/8:123456789:", {"1234567", "/", "8", ":", "123456789", ":"}},
+    {DEMO, "1\xBA" "2345678 12345678\xFF" "1", {"1", "\xBA", "2345678", "12345678", "\xFF", "1"}},
+    {DEMO, std::string("1234\0" "56789", 10), {"1234", std::string(1, '\0'), "56789"}},
     {WHITESPACE | STRINGS, "12abc", {"12abc"}},
     {WHITESPACE | STRINGS, "1.5e+3", {"1", ".", "5e", "+", "3"}},
 
