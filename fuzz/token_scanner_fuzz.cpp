@@ -10,16 +10,22 @@
 // only whitespace skipping on, they give it back less some whitespace. An
 // unterminated string consumes the rest of the text, so there the tokens
 // before the error must be followed in the text by exactly such a string.
+// And where the stream buffer ends must not matter: a reading from one
+// large buffer and one across refills of a few bytes give the same tokens
+// at the same positions.
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
+#include "tests/scanner/chunked_stream.h"
 
 namespace {
 
@@ -141,6 +147,47 @@ void probe(orvane::TokenScanner& scanner, std::uint8_t steering, std::size_t cou
     }
 }
 
+// The tokens of the whole text, and whether it ended in an unterminated
+// string, read with the given options and without probes.
+struct Reading {
+    std::vector<std::string> tokens;
+    std::vector<int> positions;
+    bool unterminated = false;
+};
+
+Reading readEverything(std::istream& stream, const Options& options) {
+    orvane::TokenScanner scanner;
+    configure(scanner, options);
+    scanner.attachInput(stream);
+    Reading reading;
+    try {
+        while (true) {
+            std::string token = scanner.readToken();
+            reading.positions.push_back(scanner.getPosition());
+            if (token.empty()) break;
+            reading.tokens.push_back(std::move(token));
+        }
+    } catch (const orvane::ErrorException&) {
+        reading.unterminated = true;
+    }
+    return reading;
+}
+
+// Tokens found whole in a large stream buffer must be the tokens read across
+// refills of a few bytes, at the same positions.
+void checkBufferEndsChangeNothing(const Options& options, const std::string& text, std::uint8_t steering) {
+    std::istringstream whole(text);
+    const Reading expected = readEverything(whole, options);
+    orvane::testing::ChunkedStream chunked(text, 1 + steering % 5);
+    const Reading actual = readEverything(chunked.get(), options);
+    fuzzCheck(actual.tokens == expected.tokens && actual.positions == expected.positions &&
+                  actual.unterminated == expected.unterminated,
+              [&] {
+                  return "refills of " + std::to_string(1 + steering % 5) + " bytes change the reading of " +
+                         visible(text);
+              });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -180,5 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzCheck(scanner.readToken().empty(), [&] { return "a token after the end of " + visible(text); });
     checkTokensGiveBackText(options, text, joined, unterminated);
+    checkBufferEndsChangeNothing(options, text, steering);
     return 0;
 }

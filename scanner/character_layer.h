@@ -64,6 +64,15 @@ inline bool TokenScanner::readsStreamDirectly() const {
 
 inline void TokenScanner::unreadChar(int ch) { pushedBackChars.push(ch); }
 
+inline bool TokenScanner::isWordCode(int ch) const {
+    if (ascii::isLetter(ch) || ascii::isDigit(ch)) return true;
+    if (ch < 0) return false;
+    for (const char extra : extraWordChars) {
+        if (ascii::codeOf(extra) == ch) return true;
+    }
+    return false;
+}
+
 // The stream buffer's get area, [gptr, egptr), is protected; a class
 // derived from std::streambuf may name those members, and a pointer to
 // them then works on any stream buffer. Nothing else of the buffer is

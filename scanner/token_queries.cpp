@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scanner/ascii_classes.h"
+#include "scanner/character_layer.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
 

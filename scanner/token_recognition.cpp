@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "scanner/ascii_classes.h"
+#include "scanner/buffered_tokens.h"
 #include "scanner/character_layer.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
@@ -47,9 +48,36 @@ bool endsEscaped(const char* text, std::size_t size, bool escapedBefore) {
 
 }  // namespace
 
+// A token that lies whole in the stream buffer is built straight from it
+// (see buffered_tokens.h); every other one is read character by character.
 std::string TokenScanner::readToken() {
     if (!pushedBackTokens.isEmpty()) return pushedBackTokens.pop();
+    if (!pushedBackChars.isEmpty()) {
+        const int held = pushedBackChars.peek();
+        if (pushedBackChars.size() == 1 && isLoneCharacterToken(held)) {
+            pushedBackChars.pop();
+            return oneChar(charOf(held));
+        }
+        if (pushedBackChars.size() != 1 || !whitespaceSkipping || !ascii::isWhitespace(held)) {
+            return readTokenByCharacters();
+        }
+        // A blank that the skipping would pass over anyway.
+        pushedBackChars.pop();
+    }
+    const BufferedToken found = findBufferedToken();
+    if (found.length == 0) {
+        if (found.taken != 0) takeBuffered(found.taken);
+        return readTokenByCharacters();
+    }
+    std::string token(found.text, found.length);
+    takeBuffered(found.taken);
+    if (found.givesBackNext) unreadChar(ascii::codeOf(found.text[found.length]));
+    return token;
+}
 
+// The token read as the character layer delivers it, one character at a
+// time, for every case that readTokenFromBuffer leaves alone.
+std::string TokenScanner::readTokenByCharacters() {
     int ch;
     while (true) {
         ch = whitespaceSkipping ? readCharAfterBlanks() : readChar();

@@ -7,22 +7,17 @@
 #include <utility>
 
 #include "scanner/ascii_classes.h"
+#include "scanner/character_layer.h"
 
 namespace orvane {
 
 // Every constructor starts with no stream and the options off (the
 // members' own initialisers), and only then attaches its input.
-TokenScanner::TokenScanner() {
-    attachInput(std::string());
-}
+TokenScanner::TokenScanner() { attachInput(std::string()); }
 
-TokenScanner::TokenScanner(std::string text) {
-    attachInput(std::move(text));
-}
+TokenScanner::TokenScanner(std::string text) { attachInput(std::move(text)); }
 
-TokenScanner::TokenScanner(std::istream& stream) {
-    attachInput(stream);
-}
+TokenScanner::TokenScanner(std::istream& stream) { attachInput(stream); }
 
 TokenScanner::~TokenScanner() { deleteOwnedInput(); }
 
@@ -58,14 +53,5 @@ void TokenScanner::addWordChars(std::string chars) { extraWordChars += chars; }
 void TokenScanner::defineOperator(std::string op) { operators.insertWord(std::move(op)); }
 
 bool TokenScanner::isWordChar(char ch) const { return isWordCode(ascii::codeOf(ch)); }
-
-bool TokenScanner::isWordCode(int ch) const {
-    if (ascii::isLetter(ch) || ascii::isDigit(ch)) return true;
-    if (ch < 0) return false;
-    for (const char extra : extraWordChars) {
-        if (ascii::codeOf(extra) == ch) return true;
-    }
-    return false;
-}
 
 }  // namespace orvane

@@ -105,6 +105,24 @@ private:
     bool isWordCode(int ch) const;
     void deleteOwnedInput();
 
+    // Where the next token lies in the stream buffer, if it lies there
+    // whole and may be taken in one piece (see buffered_tokens.h). The
+    // buffer is not advanced here.
+    struct BufferedToken {
+        // The token's text in the buffer; a length of 0 when the token is to
+        // be read character by character, after the blanks to be skipped.
+        const char* text;
+        std::size_t length;
+        // The characters the token takes from the buffer: the blanks before
+        // it, its text and, for a number or a word, the character after it.
+        std::size_t taken;
+        // That character was read one too far and is given back.
+        bool givesBackNext;
+    };
+    BufferedToken findBufferedToken() const;
+    bool isLoneCharacterToken(int ch) const;
+    std::string readTokenByCharacters();
+
     // Skips whitespace and reads the character after it.
     int readCharAfterBlanks();
     void skipLineComment();

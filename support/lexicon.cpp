@@ -39,8 +39,4 @@ bool Lexicon::hasPrefix(std::string prefix) const {
     return candidate != words.end() && candidate->compare(0, prefix.size(), prefix) == 0;
 }
 
-int Lexicon::size() const { return static_cast<int>(words.size()); }
-
-bool Lexicon::isEmpty() const { return words.empty(); }
-
 }  // namespace orvane

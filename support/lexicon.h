@@ -27,8 +27,10 @@ public:
     // it counts). The empty prefix is true even for an empty lexicon.
     bool hasPrefix(std::string prefix) const;
 
-    int size() const;
-    bool isEmpty() const;
+    // Inline: the scanner asks whether any operator is defined for every
+    // operator character it meets.
+    int size() const { return static_cast<int>(words.size()); }
+    bool isEmpty() const { return words.empty(); }
 
 private:
     // Ordered, so that the words beginning with a prefix stand together from

@@ -111,14 +111,41 @@ void dispose(benchmark::State& state, const std::string& shape) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 
+// The demo's loop over the values of a file: each one read, printed and
+// freed before the next is read, so its tree is still in the cache when it
+// is printed and freed.
+void printAndFreeEach(orvane::TokenScanner& scanner) {
+    while (JSONElement* value = orvane::parseJSON(scanner)) {
+        orvane::printJSON(value);
+        orvane::disposeJSON(value);
+        std::cout << '\n';
+    }
+}
+
+void demoLoop(benchmark::State& state, const std::string& shape) {
+    const std::string text = loadSample(shape);
+    DiscardingBuffer sink;
+    std::streambuf* const original = std::cout.rdbuf(&sink);
+    for (auto _ : state) {
+        std::istringstream stream(text);
+        orvane::TokenScanner scanner;
+        orvane_bench::configureAsTheDemo(scanner);
+        scanner.attachInput(stream);
+        printAndFreeEach(scanner);
+    }
+    std::cout.rdbuf(original);
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
+}
+
 // Throughput is counted in bytes of input, as the demo's is. Freeing runs a
 // fixed number of times: each run needs a fresh parse outside the timing,
 // which can cost a hundred times the freeing itself.
-#define ORVANE_JSON_BENCH(shape)                                               \
-    BENCHMARK_CAPTURE(scanOnly, shape, #shape)->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(parse, shape, #shape)->Unit(benchmark::kMillisecond);    \
-    BENCHMARK_CAPTURE(print, shape, #shape)->Unit(benchmark::kMillisecond);    \
-    BENCHMARK_CAPTURE(dispose, shape, #shape)->Unit(benchmark::kMillisecond)->Iterations(30)
+#define ORVANE_JSON_BENCH(shape)                                                              \
+    BENCHMARK_CAPTURE(scanOnly, shape, #shape)->Unit(benchmark::kMillisecond);                \
+    BENCHMARK_CAPTURE(parse, shape, #shape)->Unit(benchmark::kMillisecond);                   \
+    BENCHMARK_CAPTURE(print, shape, #shape)->Unit(benchmark::kMillisecond);                   \
+    BENCHMARK_CAPTURE(dispose, shape, #shape)->Unit(benchmark::kMillisecond)->Iterations(30); \
+    BENCHMARK_CAPTURE(demoLoop, shape, #shape)->Unit(benchmark::kMillisecond)
 
 ORVANE_JSON_BENCH(records);
 ORVANE_JSON_BENCH(nested);

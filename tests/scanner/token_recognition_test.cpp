@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scanner/token_scanner.h"
+#include "tests/scanner/chunked_stream.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
 #include "tests/testing/expect_error.h"
@@ -58,6 +59,12 @@ const TokenCase kTokenCases[] = {
     {DEMO, "1e+", {"1e+"}},
     {DEMO, "1e-5-", {"1e-5", "-"}},
     {DEMO, "1.5.", {"1.5", "."}},
+    // Digit runs end at the first byte outside '0'-'9', whatever its
+    // neighbours in the byte table and wherever it stands in the run.
+    {DEMO, "12345678901234567890]", {"12345678901234567890", "]"}},
+    {DEMO, "1234567/8:123456789:", {"1234567", "/", "8", ":", "123456789", ":"}},
+    {DEMO, "1\xBA" "2345678 12345678\xFF" "1", {"1", "\xBA", "2345678", "12345678", "\xFF", "1"}},
+    {DEMO, std::string("1234\0" "56789", 10), {"1234", std::string(1, '\0'), "56789"}},
     {WHITESPACE | STRINGS, "12abc", {"12abc"}},
     {WHITESPACE | STRINGS, "1.5e+3", {"1", ".", "5e", "+", "3"}},
 
@@ -76,6 +83,13 @@ const TokenCase kTokenCases[] = {
     {DEMO, "\"" + std::string(5000, 'x') + "\\\"" + std::string(5000, 'y') + "\" 1",
      {"\"" + std::string(5000, 'x') + "\\\"" + std::string(5000, 'y') + "\"", "1"}},
     {WHITESPACE | NUMBERS, "\"ab\" 'c'", {"\"", "ab", "\"", "'", "c", "'"}},
+
+    // Blank runs of every length, and tokens that follow one another with
+    // and without blanks between them.
+    {DEMO, "[\n                    1,\n        \"a\"  ]", {"[", "1", ",", "\"a\"", "]"}},
+    {DEMO, std::string(17, ' ') + "\t" + std::string(9, ' ') + "x" + std::string(8, ' '), {"x"}},
+    {DEMO, "12,34 ,5 6", {"12", ",", "34", ",", "5", "6"}},
+    {DEMO, "true]false}x:", {"true", "]", "false", "}", "x", ":"}},
 
     // Words and operator characters.
     {DEMO, "[1,2]", {"[", "1", ",", "2", "]"}},
@@ -175,6 +189,34 @@ TEST(TokenRecognitionTest, ReportsTheSamePositionsWhicheverWayTheStreamIsRead) {
         }
         EXPECT_EQ(positions[1], positions[0]) << describe(c);
         EXPECT_EQ(positions[2], positions[0]) << describe(c);
+    }
+}
+
+// Tokens found whole in the stream buffer and tokens that run across a
+// refill come out the same: with the buffer refilled a few bytes at a time,
+// every token of the table ends at the buffer's end somewhere, and the
+// tokens, the positions after them and the final stream state match a read
+// from one large buffer.
+TEST(TokenRecognitionTest, ReadsTheSameWhereverTheBufferEnds) {
+    const auto trace = [](std::istream& stream, unsigned options) {
+        TokenScanner scanner(stream);
+        testing::configure(scanner, options);
+        std::vector<std::string> steps;
+        while (true) {
+            const std::string token = scanner.readToken();
+            steps.push_back(token + " @" + std::to_string(scanner.getPosition()));
+            if (token.empty()) break;
+        }
+        steps.push_back("state " + std::to_string(stream.rdstate()));
+        return steps;
+    };
+    for (const TokenCase& c : kTokenCases) {
+        std::istringstream whole(c.input);
+        const std::vector<std::string> expected = trace(whole, c.options);
+        for (const std::size_t chunk : {2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u}) {
+            testing::ChunkedStream chunked(c.input, chunk);
+            EXPECT_EQ(trace(chunked.get(), c.options), expected) << describe(c) << ", chunks of " << chunk;
+        }
     }
 }
 

@@ -1,0 +1,63 @@
+// An input stream whose buffer is refilled a few bytes at a time, so that
+// tokens straddle the end of the buffer at every offset. Whatever the scanner
+// finds inside the buffer in one go must come out the same as what it reads
+// across refills.
+#ifndef ORVANE_TESTS_SCANNER_CHUNKED_STREAM_H
+#define ORVANE_TESTS_SCANNER_CHUNKED_STREAM_H
+
+#include <algorithm>
+#include <cstddef>
+#include <ios>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <utility>
+
+namespace orvane {
+namespace testing {
+
+class ChunkedBuffer : public std::streambuf {
+public:
+    ChunkedBuffer(std::string source, std::size_t chunkSize) : text(std::move(source)), chunk(chunkSize) {}
+
+protected:
+    int_type underflow() override {
+        if (next >= text.size()) return traits_type::eof();
+        const std::size_t size = std::min(chunk, text.size() - next);
+        window.assign(text, next, size);
+        next += size;
+        setg(&window[0], &window[0], &window[0] + size);
+        return traits_type::to_int_type(window[0]);
+    }
+
+    // Only the question "where am I" is answered, as tellg asks it.
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override {
+        if (offset != 0 || direction != std::ios_base::cur) return pos_type(off_type(-1));
+        return pos_type(static_cast<off_type>(next) - (egptr() - gptr()));
+    }
+
+private:
+    std::string text;
+    std::size_t chunk;
+    std::size_t next = 0;
+    std::string window;
+};
+
+class ChunkedStream {
+public:
+    ChunkedStream(std::string text, std::size_t chunkSize)
+        : buffer(std::move(text), chunkSize), stream(&buffer) {}
+    ChunkedStream(const ChunkedStream&) = delete;
+    ChunkedStream& operator=(const ChunkedStream&) = delete;
+
+    std::istream& get() { return stream; }
+
+private:
+    ChunkedBuffer buffer;
+    std::istream stream;
+};
+
+}  // namespace testing
+}  // namespace orvane
+
+#endif
