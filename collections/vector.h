@@ -69,7 +69,7 @@ public:
         // token's buffer is not kept alive by a slot no longer in use. An
         // item with nothing to give up (a number, a pointer, a path entry)
         // is left as it is: no slot at or past the count is ever read.
-        if (!std::is_trivially_destructible<ValueType>::value) elements[count] = ValueType();
+        if constexpr (!std::is_trivially_destructible<ValueType>::value) elements[count] = ValueType();
     }
 
     void clear() {
