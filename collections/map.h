@@ -13,9 +13,8 @@
 #ifndef ORVANE_COLLECTIONS_MAP_H
 #define ORVANE_COLLECTIONS_MAP_H
 
+#include <functional>
 #include <utility>
-
-#include "collections/key_order.h"
 
 namespace orvane {
 
@@ -58,9 +57,8 @@ public:
     };
 
     // Keys are ordered by the key type's standard less-than; for strings
-    // that compares the bytes as unsigned values, a prefix first (see
-    // key_order.h).
-    Map() : root(nullptr), count(0), comparator(new TemplateComparator<KeyOrder<KeyType>>()) {}
+    // that compares the bytes as unsigned values, a prefix first.
+    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<KeyType>>()) {}
 
     // A deep copy of the same shape: every node copied in pre-order with its
     // key, value (a pointer value is shared, not what it points to) and
