@@ -27,6 +27,18 @@ ORVANE_OUT_OF_LINE void writeOutputText() {
     outputLength = 0;
 }
 
+// The first and the last sizeof(Word) bytes of a piece at least that long;
+// the two moves overlap where the piece is shorter than two words.
+template <typename Word>
+void copyHeadAndTail(char* target, const char* bytes, std::size_t size) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, bytes, sizeof head);
+    std::memcpy(&tail, bytes + size - sizeof tail, sizeof tail);
+    std::memcpy(target, &head, sizeof head);
+    std::memcpy(target + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Most pieces are keys, numbers and short strings. A piece of up to 16
 // bytes is copied here with two fixed-size moves that may overlap (the
 // first and the last 8, 4 or 1 bytes of it), in place of a call to memcpy
@@ -34,19 +46,9 @@ ORVANE_OUT_OF_LINE void writeOutputText() {
 // written.
 void copyShortPiece(char* target, const char* bytes, std::size_t size) {
     if (size >= 8) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, bytes, 8);
-        std::memcpy(&tail, bytes + size - 8, 8);
-        std::memcpy(target, &head, 8);
-        std::memcpy(target + size - 8, &tail, 8);
+        copyHeadAndTail<std::uint64_t>(target, bytes, size);
     } else if (size >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, bytes, 4);
-        std::memcpy(&tail, bytes + size - 4, 4);
-        std::memcpy(target, &head, 4);
-        std::memcpy(target + size - 4, &tail, 4);
+        copyHeadAndTail<std::uint32_t>(target, bytes, size);
     } else if (size > 0) {
         target[0] = bytes[0];
         target[size / 2] = bytes[size / 2];
