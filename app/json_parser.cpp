@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/dictionary_keys.h"
-#include "app/out_of_line.h"
 #include "support/error.h"
 #include "support/integer_conversion.h"
+#include "support/out_of_line.h"
 
 namespace orvane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/dictionary_keys.h"
-#include "app/out_of_line.h"
+#include "support/out_of_line.h"
 
 namespace orvane {
 

@@ -88,7 +88,7 @@ private:
 
     // Out of line: growing is rare, and a caller that inlines add or insert
     // (a path step of a map walk) keeps a small frame without it.
-    ORVANE_RARE_PATH void grow() {
+    ORVANE_OUT_OF_LINE void grow() {
         const int doubled = capacity * 2;
         ValueType* fresh = new ValueType[static_cast<std::size_t>(doubled)];
         for (int i = 0; i < count; ++i) fresh[i] = std::move(elements[i]);
