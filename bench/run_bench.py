@@ -190,37 +190,35 @@ def fmt(x, digits=0):
     return f"{x:,.{digits}f}"
 
 
+def markdown_table(title, header, rows):
+    """A titled markdown table: the title, a blank line, the header row, the rule, the rows."""
+    lines = [title, "", "| " + " | ".join(header) + " |", "|---" * len(header) + "|"]
+    lines += ["| " + " | ".join(row) + " |" for row in rows]
+    return lines
+
+
 def report_tables(results, sizes, tools, sink):
     names = [t.name for t in tools]
-    lines = []
-    lines.append(f"Throughput, MB/s of input (median), output to {'a file' if sink == 'file' else '/dev/null'}:")
-    lines.append("")
-    lines.append("| shape | " + " | ".join(names) + " |")
-    lines.append("|---" * (len(names) + 1) + "|")
-    for shape, res in results.items():
-        cells = [fmt(mbps(sizes[shape], res[n][0])) if n in res else "-" for n in names]
-        lines.append(f"| {shape} | " + " | ".join(cells) + " |")
-    lines.append("")
-    lines.append("Peak RSS, MiB:")
-    lines.append("")
-    lines.append("| shape | " + " | ".join(names) + " |")
-    lines.append("|---" * (len(names) + 1) + "|")
-    for shape, res in results.items():
-        cells = [fmt(res[n][1] / 1024, 1) if n in res else "-" for n in names]
-        lines.append(f"| {shape} | " + " | ".join(cells) + " |")
+
+    def per_tool(cell):
+        """One row per shape, one cell per tool: cell(shape, (seconds, rss)), or "-" where the tool sat out."""
+        return [[shape] + [cell(shape, res[n]) if n in res else "-" for n in names] for shape, res in results.items()]
+
+    lines = markdown_table(
+        f"Throughput, MB/s of input (median), output to {'a file' if sink == 'file' else '/dev/null'}:",
+        ["shape"] + names, per_tool(lambda shape, r: fmt(mbps(sizes[shape], r[0]))))
+    lines += [""] + markdown_table("Peak RSS, MiB:", ["shape"] + names,
+                                   per_tool(lambda shape, r: fmt(r[1] / 1024, 1)))
     if "json-demo" in names:
         peers = [n for n in names if n != "json-demo"]
-        lines.append("")
-        lines.append("json-demo's throughput over each peer's (above 1: json-demo is faster):")
-        lines.append("")
-        lines.append("| shape | json-demo s | " + " | ".join(peers) + " |")
-        lines.append("|---" * (len(peers) + 2) + "|")
+        rows = []
         for shape, res in results.items():
             if "json-demo" not in res:
                 continue
             ours = res["json-demo"][0]
-            cells = [f"{res[p][0] / ours:.2f}" if p in res else "-" for p in peers]
-            lines.append(f"| {shape} | {ours:.3f} | " + " | ".join(cells) + " |")
+            rows.append([shape, f"{ours:.3f}"] + [f"{res[p][0] / ours:.2f}" if p in res else "-" for p in peers])
+        lines += [""] + markdown_table("json-demo's throughput over each peer's (above 1: json-demo is faster):",
+                                       ["shape", "json-demo s"] + peers, rows)
     return lines
 
 
@@ -284,16 +282,16 @@ def main():
         data_small = data_file(args, "records", small)
         data_full = data_file(args, "records", args.size)
         print("memory growth on records ...", file=sys.stderr, flush=True)
-        report.append(f"Peak RSS on records as the file grows, MiB ({small:g} MiB -> {args.size:g} MiB of input):")
-        report.append("")
-        report.append("| tool | " + f"{small:g} MiB | {args.size:g} MiB |")
-        report.append("|---|---|---|")
+        rows = []
         for tool in agreeing["records"]:
-            row = []
+            row = [tool.name]
             for data in (data_small, data_full):
                 _, peak, _ = tool.run(data, workdir, Path(os.devnull), args.pin)
                 row.append(fmt(peak / 1024, 1))
-            report.append(f"| {tool.name} | " + " | ".join(row) + " |")
+            rows.append(row)
+        report += markdown_table(
+            f"Peak RSS on records as the file grows, MiB ({small:g} MiB -> {args.size:g} MiB of input):",
+            ["tool", f"{small:g} MiB", f"{args.size:g} MiB"], rows)
         report.append("")
 
     # Memory per MiB of one single large value: one array holding all the records.
@@ -303,15 +301,15 @@ def main():
         size = data.stat().st_size
         ok, notes = check_agreement(tools, data, workdir, args.pin)
         print("memory on one large value ...", file=sys.stderr, flush=True)
-        report.append(f"One single large value (an array of all the records), {size / MIB:.1f} MiB"
-                      + ("" if not notes else " (" + "; ".join(notes) + ")") + ":")
-        report.append("")
-        report.append("| tool | seconds | peak RSS MiB | MiB per MiB of input |")
-        report.append("|---|---|---|---|")
         res = measure(ok, data, workdir, "null", max(1, min(args.runs, 3)), args.pin)
+        rows = []
         for tool in ok:
             secs, peak = res[tool.name]
-            report.append(f"| {tool.name} | {secs:.3f} | {fmt(peak / 1024, 1)} | {peak / 1024 / (size / MIB):.2f} |")
+            rows.append([tool.name, f"{secs:.3f}", fmt(peak / 1024, 1), f"{peak / 1024 / (size / MIB):.2f}"])
+        report += markdown_table(
+            f"One single large value (an array of all the records), {size / MIB:.1f} MiB"
+            + ("" if not notes else " (" + "; ".join(notes) + ")") + ":",
+            ["tool", "seconds", "peak RSS MiB", "MiB per MiB of input"], rows)
         report.append("")
 
     text = "\n".join(report)
