@@ -100,27 +100,13 @@ inline void TokenScanner::takeBuffered(std::size_t count) {
 }
 
 // Appends characters to `token` while `accept` takes them, and returns the
-// one it refused (or -1 at end of input), read as readChar reads it, so the
-// caller gives it back. While the stream is read directly and its buffer
-// holds characters, the run is found in the buffer and appended in one go,
-// and the buffer is advanced past it and past the character that ends it;
-// the stream is refilled, and every other case read, one character at a
-// time through readChar.
+// one it refused (or -1 at end of input), so the caller gives it back. A
+// run that lies whole in the stream buffer is taken by findBufferedToken;
+// this reads the others, which cross a refill or need the number scanner's
+// states, one character at a time.
 template <typename Accept>
 int TokenScanner::readRun(std::string& token, Accept&& accept) {
     while (true) {
-        const BufferedWindow window = bufferedWindow();
-        if (window.begin != window.end) {
-            const char* stop = window.begin;
-            while (stop != window.end && accept(ascii::codeOf(*stop))) ++stop;
-            const std::size_t run = static_cast<std::size_t>(stop - window.begin);
-            token.append(window.begin, run);
-            if (stop != window.end) {
-                takeBuffered(run + 1);
-                return ascii::codeOf(*stop);
-            }
-            takeBuffered(run);
-        }
         const int ch = readChar();
         if (!accept(ch)) return ch;
         token += static_cast<char>(static_cast<unsigned char>(ch));

@@ -3,12 +3,8 @@
 // the same as giving it back for the scanner to read again, without the trip
 // through the pushed-back characters. Each scanner gives back the one
 // character it reads too far, so that character starts the next token.
-#include <climits>
 #include <cstddef>
 #include <cstring>
-#include <ios>
-#include <istream>
-#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -104,31 +100,10 @@ void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std:
 
 // Skipping the blanks and then reading a character, in one: the blank run
 // is skipped and the first other character read without giving it back in
-// between. While the stream buffer is read directly, the blanks are skipped
-// in it, the first other character is looked at and then taken as readChar
-// takes it. At the end of input, or when a read fails, the stream is left
-// as a character read leaves it, and the character is read once more, as
-// after a skip that ran into the end.
+// between. At the end of input the end is read once more, as after a skip
+// that ran into it. Blanks inside the stream buffer are mostly passed by
+// findBufferedToken already; this is the way for the rest.
 int TokenScanner::readCharAfterBlanks() {
-    if (readsStreamDirectly()) {
-        using Traits = std::istream::traits_type;
-        std::streambuf* const buffer = input->rdbuf();
-        std::istream::int_type next;
-        try {
-            next = buffer->sgetc();
-            while (!Traits::eq_int_type(next, Traits::eof()) &&
-                   ascii::isWhitespace(ascii::codeOf(Traits::to_char_type(next)))) {
-                next = buffer->snextc();
-            }
-        } catch (...) {
-            // A read that fails leaves the stream bad, as in readChar.
-            input->setstate(std::ios_base::badbit | std::ios_base::failbit);
-            return readChar();
-        }
-        if (!Traits::eq_int_type(next, Traits::eof())) return takeBufferedChar();
-        input->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return readChar();
-    }
     while (true) {
         const int ch = readChar();
         if (ch == -1) return readChar();
