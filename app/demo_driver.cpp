@@ -13,9 +13,7 @@ namespace orvane {
 
 int applicationMain() {
     TokenScanner scanner;
-    scanner.enableWhitespaceSkipping();
-    scanner.enableNumberScanning();
-    scanner.enableStringScanning();
+    configureScannerForJSON(scanner);
     // Declared after the scanner, so it is destroyed first. A file that
     // failed to open simply yields no tokens.
     std::ifstream dataFile("quorvel-primitive-data.txt");

@@ -184,6 +184,12 @@ JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level) 
 
 }  // namespace
 
+void configureScannerForJSON(TokenScanner& scanner) {
+    scanner.enableWhitespaceSkipping();
+    scanner.enableNumberScanning();
+    scanner.enableStringScanning();
+}
+
 JSONElement* parseJSON(TokenScanner& scanner) { return parseElement(scanner, 0); }
 
 JSONArrayMembers* parseJSONArray(TokenScanner& scanner) { return parseArrayAtLevel(scanner, 1); }

@@ -20,6 +20,11 @@ namespace orvane {
 // disposal well inside a 1 MiB stack.
 constexpr int kMaxJSONNestingDepth = 1000;
 
+// Sets `scanner` up as the parser expects its tokens: whitespace skipped,
+// numbers and quoted strings read whole; comment skipping stays off and no
+// operators are defined.
+void configureScannerForJSON(TokenScanner& scanner);
+
 // Reads one element; the caller owns the result. Returns null, having
 // allocated nothing, when the input ends before an element begins.
 JSONElement* parseJSON(TokenScanner& scanner);

@@ -18,6 +18,7 @@
 #include "fuzz/fuzz_check.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
+#include "tests/testing/cout_capture.h"
 
 namespace {
 
@@ -25,31 +26,10 @@ using orvane::fuzzCheck;
 using orvane::JSONElement;
 using orvane::visible;
 
-// Standard output goes into a string while this lives.
-class CapturedOutput {
-public:
-    CapturedOutput() : original(std::cout.rdbuf(captured.rdbuf())) {}
-    ~CapturedOutput() { std::cout.rdbuf(original); }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* original;
-};
-
 std::string printed(const JSONElement* element) {
-    CapturedOutput output;
+    orvane::CoutCapture output;
     orvane::printJSON(element);
     return output.text();
-}
-
-void configureAsTheDriver(orvane::TokenScanner& scanner) {
-    scanner.enableWhitespaceSkipping();
-    scanner.enableNumberScanning();
-    scanner.enableStringScanning();
 }
 
 using EntryNode = orvane::MapNode<std::string, JSONElement*>;
@@ -101,10 +81,10 @@ void checkReadsBack(orvane::TokenScanner& scanner, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     orvane::throwErrors = true;
     orvane::TokenScanner scanner;
-    configureAsTheDriver(scanner);
+    orvane::configureScannerForJSON(scanner);
     scanner.attachInput(std::string(reinterpret_cast<const char*>(data), size));
     orvane::TokenScanner readBack;
-    configureAsTheDriver(readBack);
+    orvane::configureScannerForJSON(readBack);
     for (;;) {
         try {
             JSONElement* element = orvane::parseJSON(scanner);

@@ -57,7 +57,7 @@ private:
 std::vector<JSONElement*> parseAll(const std::string& text) {
     std::istringstream stream(text);
     orvane::TokenScanner scanner;
-    orvane_bench::configureAsTheDemo(scanner);
+    orvane::configureScannerForJSON(scanner);
     scanner.attachInput(stream);
     std::vector<JSONElement*> values;
     while (JSONElement* value = orvane::parseJSON(scanner)) values.push_back(value);
@@ -129,7 +129,7 @@ void demoLoop(benchmark::State& state, const std::string& shape) {
     for (auto _ : state) {
         std::istringstream stream(text);
         orvane::TokenScanner scanner;
-        orvane_bench::configureAsTheDemo(scanner);
+        orvane::configureScannerForJSON(scanner);
         scanner.attachInput(stream);
         printAndFreeEach(scanner);
     }

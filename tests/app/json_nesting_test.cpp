@@ -36,7 +36,7 @@ TEST(JsonNesting, AcceptsTheDeepestLevelAndPrintsItBack) {
 
 TEST(JsonNesting, RejectsOneLevelDeeperAndReadsOnAfterTheOffendingToken) {
     TokenScanner scanner(nestedArrays(kMaxJSONNestingDepth + 1));
-    configureLikeTheDemo(scanner);
+    configureScannerForJSON(scanner);
     EXPECT_ERROR_MESSAGE(parseJSON(scanner), kTooDeep);
     EXPECT_EQ(scanner.readToken(), "7");
 
@@ -55,7 +55,7 @@ TEST(JsonNesting, RejectsOneLevelDeeperAndReadsOnAfterTheOffendingToken) {
 
 TEST(JsonNesting, ContainerEntryPointsCountAsTheOutermostLevel) {
     TokenScanner fits(repeated("[", kMaxJSONNestingDepth - 1) + repeated("]", kMaxJSONNestingDepth));
-    configureLikeTheDemo(fits);
+    configureScannerForJSON(fits);
     JSONArrayMembers* members = parseJSONArray(fits);
     ASSERT_EQ(members->size(), 1);
     disposeJSON(members->get(0));
@@ -63,7 +63,7 @@ TEST(JsonNesting, ContainerEntryPointsCountAsTheOutermostLevel) {
 
     TokenScanner tooDeep("\"k\":" + repeated("{\"k\":", kMaxJSONNestingDepth) + "1" +
                          repeated("}", kMaxJSONNestingDepth + 1));
-    configureLikeTheDemo(tooDeep);
+    configureScannerForJSON(tooDeep);
     EXPECT_ERROR_MESSAGE(parseJSONDictionary(tooDeep), kTooDeep);
 }
 

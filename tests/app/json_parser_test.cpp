@@ -22,7 +22,7 @@ const char* const kUnterminated = "TokenScanner found unterminated string";
 class SingleElement {
 public:
     explicit SingleElement(const std::string& text) : scanner(text) {
-        configureLikeTheDemo(scanner);
+        configureScannerForJSON(scanner);
         element = parseJSON(scanner);
     }
     ~SingleElement() {
@@ -97,7 +97,7 @@ TEST(JsonParser, ReturnsNullAtEndOfInput) {
 
 TEST(JsonParser, ReadsOneElementPerCall) {
     TokenScanner scanner("1 [2] 3");
-    configureLikeTheDemo(scanner);
+    configureScannerForJSON(scanner);
     JSONElement* first = parseJSON(scanner);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->integerValue, 1);
@@ -107,7 +107,7 @@ TEST(JsonParser, ReadsOneElementPerCall) {
 
 TEST(JsonParser, ContainerEntriesReadTheRestAfterTheOpeningToken) {
     TokenScanner scanner(R"(1, 2] "k": {} })");
-    configureLikeTheDemo(scanner);
+    configureScannerForJSON(scanner);
     JSONArrayMembers* members = parseJSONArray(scanner);
     ASSERT_EQ(members->size(), 2);
     for (int i = 0; i < members->size(); ++i) disposeJSON(members->get(i));
@@ -153,7 +153,7 @@ TEST(JsonParser, ErrorMessagesAreExact) {
     };
     for (const auto& [text, message] : cases) {
         TokenScanner scanner(text);
-        configureLikeTheDemo(scanner);
+        configureScannerForJSON(scanner);
         EXPECT_ERROR_MESSAGE(parseJSON(scanner), message);
     }
 }

@@ -2,19 +2,14 @@
 
 #include "app/json_parser.h"
 #include "app/json_printer.h"
+#include "scanner/token_scanner.h"
 #include "support/error.h"
 
 namespace orvane {
 
-void configureLikeTheDemo(TokenScanner& scanner) {
-    scanner.enableWhitespaceSkipping();
-    scanner.enableNumberScanning();
-    scanner.enableStringScanning();
-}
-
 std::vector<std::string> readAllValues(const std::string& text) {
     TokenScanner scanner(text);
-    configureLikeTheDemo(scanner);
+    configureScannerForJSON(scanner);
     std::vector<std::string> lines;
     while (true) {
         try {

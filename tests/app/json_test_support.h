@@ -3,32 +3,12 @@
 #ifndef ORVANE_TESTS_APP_JSON_TEST_SUPPORT_H
 #define ORVANE_TESTS_APP_JSON_TEST_SUPPORT_H
 
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "scanner/token_scanner.h"
+#include "tests/testing/cout_capture.h"
 
 namespace orvane {
-
-// Redirects std::cout into a string for as long as it lives.
-class CoutCapture {
-public:
-    CoutCapture() : saved(std::cout.rdbuf(captured.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(saved); }
-    CoutCapture(const CoutCapture&) = delete;
-    CoutCapture& operator=(const CoutCapture&) = delete;
-
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* saved;
-};
-
-// A scanner on `text`, configured as the demo configures its own.
-void configureLikeTheDemo(TokenScanner& scanner);
 
 // Every value of `text` in turn, as the driver handles it: the printed form
 // of each element read, or the message of each error raised.
