@@ -27,17 +27,6 @@ const char* const kDictionaryNeedsCommas = "Oops!  JSON dictionary entries shoul
 const char* const kNeedsColon = "Keys and values should be colon-separated.";
 const char* const kNestedTooDeeply = "JSON elements are nested too deeply.";
 
-// The token being looked at. It is kept here, and not in the frames of the
-// recursive functions below, so that none of those frames holds an object
-// that must be destroyed when an error passes through it: the unwinding has
-// nothing to do there but pass by (see OpenContainers).
-thread_local std::string tokenInHand;
-
-const std::string& readTokenInHand(TokenScanner& scanner) {
-    tokenInHand = scanner.readToken();
-    return tokenInHand;
-}
-
 // Members collected so far. The only null among them is the one that the end
 // of input leaves where a member was due, and an error always follows it.
 ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONArrayMembers& members) {
@@ -139,20 +128,28 @@ private:
     std::size_t kept;
 };
 
+// A number token of more than nine digits, or one that is not all digits,
+// is kept here while the library's conversion checks it and perhaps raises
+// its error, so that the error finds no token to clean up in the parser's
+// frames.
+thread_local std::string numberToConvert;
+
 // A token of nine digits or fewer can be neither malformed nor too large
-// for an int, so it is read right here; every other one goes through the
-// library's conversion, with its checks and its message.
-ORVANE_OUT_OF_LINE int integerOf(const std::string& token) {
-    if (token.size() <= 9) {
-        int value = 0;
-        for (const char c : token) {
-            if (c < '0' || c > '9') return integerOfText(token);
-            value = value * 10 + (c - '0');
-        }
-        return value;
+// for an int, so it is read right here.
+bool readShortInteger(const std::string& token, int& value) {
+    if (token.size() > 9) return false;
+    int digits = 0;
+    for (const char c : token) {
+        if (c < '0' || c > '9') return false;
+        digits = digits * 10 + (c - '0');
     }
-    return integerOfText(token);
+    value = digits;
+    return true;
 }
+
+// Every other number token goes through the library's conversion, with its
+// checks and its message.
+ORVANE_OUT_OF_LINE JSONElement* newConvertedIntegerElement();
 
 // The level that an array or a dictionary opened inside `enclosingLevels`
 // open ones would take, if the bound allows it.
@@ -161,21 +158,27 @@ ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
     return enclosingLevels + 1;
 }
 
+// What follows an array's "[" or a dictionary's "{", or one of its members.
+enum class NextMember { closes, follows, missingComma };
+
 // Reads the token after an array's "[" or a dictionary's "{", or after one
 // of its members, and tells whether it is `closing`. If it is not, a member
 // follows: before the first member the token is that member's first token
 // and goes back to the scanner; after a member it must be the comma, which
-// is dropped, and anything else raises `missingComma`.
-ORVANE_OUT_OF_LINE bool containerCloses(TokenScanner& scanner, bool hasMember, char closing,
-                                        const char* missingComma) {
-    const std::string& token = readTokenInHand(scanner);
-    if (isToken(token, std::string_view(&closing, 1))) return true;
-    if (hasMember) {
-        if (!isToken(token, ",")) error(missingComma);
-    } else {
-        scanner.pushBackToken(std::move(tokenInHand));
-    }
-    return false;
+// is dropped. The token lives and dies here, so the caller raises the
+// missing comma's error with nothing of its own to clean up.
+ORVANE_OUT_OF_LINE NextMember readNextMember(TokenScanner& scanner, bool hasMember, char closing) {
+    std::string token = scanner.readToken();
+    if (isToken(token, std::string_view(&closing, 1))) return NextMember::closes;
+    if (hasMember) return isToken(token, ",") ? NextMember::follows : NextMember::missingComma;
+    scanner.pushBackToken(std::move(token));
+    return NextMember::follows;
+}
+
+bool containerCloses(TokenScanner& scanner, bool hasMember, char closing, const char* missingComma) {
+    const NextMember next = readNextMember(scanner, hasMember, closing);
+    if (next == NextMember::missingComma) error(missingComma);
+    return next == NextMember::closes;
 }
 
 // The key of a dictionary entry, into the innermost dictionary's slot, and
@@ -183,7 +186,7 @@ ORVANE_OUT_OF_LINE bool containerCloses(TokenScanner& scanner, bool hasMember, c
 // keeps its quotes, and a word, a number or a punctuation mark will do.
 ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
     openContainers.innermostKey() = scanner.readToken();
-    if (!isToken(readTokenInHand(scanner), ":")) error(kNeedsColon);
+    if (!isToken(scanner.readToken(), ":")) error(kNeedsColon);
 }
 
 ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
@@ -204,6 +207,8 @@ ORVANE_OUT_OF_LINE JSONElement* newIntegerElement(int value) {
     return element;
 }
 
+JSONElement* newConvertedIntegerElement() { return newIntegerElement(integerOfText(numberToConvert)); }
+
 ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
     JSONElement* element = new JSONElement;
     element->type = JSONBoolean;
@@ -211,9 +216,9 @@ ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
     return element;
 }
 
-// The token in hand, quotes and all, becomes the string.
-ORVANE_OUT_OF_LINE JSONElement* newStringElement() {
-    std::unique_ptr<std::string> text(new std::string(std::move(tokenInHand)));
+// The token, quotes and all, becomes the string.
+ORVANE_OUT_OF_LINE JSONElement* newStringElement(std::string& token) {
+    std::unique_ptr<std::string> text(new std::string(std::move(token)));
     JSONElement* element = new JSONElement;
     element->type = JSONString;
     element->stringValue = text.release();
@@ -279,24 +284,57 @@ ORVANE_OUT_OF_LINE JSONElement* readOutermostDictionaryElement(TokenScanner& sca
     return readDictionaryElement(scanner, 1);
 }
 
+// How an element begins, read from its first token: a complete scalar
+// element, the opening of an array or a dictionary, the end of input, or a
+// token that begins no element. Plain data, so that the caller holds
+// nothing to clean up when it raises the error.
+struct ElementStart {
+    enum Kind { scalar, numberToConvert, array, dictionary, endOfInput, unrecognized } kind;
+    JSONElement* element;
+};
+
+// The token lives and dies here, before any error is raised.
+ORVANE_OUT_OF_LINE ElementStart readElementStart(TokenScanner& scanner) {
+    std::string token = scanner.readToken();
+    if (token.empty()) return {ElementStart::endOfInput, nullptr};
+    const char first = token[0];
+    if (first >= '0' && first <= '9') {
+        int value;
+        if (readShortInteger(token, value)) return {ElementStart::scalar, newIntegerElement(value)};
+        numberToConvert = std::move(token);
+        return {ElementStart::numberToConvert, nullptr};
+    }
+    if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
+    if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
+    if (first == '"') return {ElementStart::scalar, newStringElement(token)};
+    if (isToken(token, "[")) return {ElementStart::array, nullptr};
+    if (isToken(token, "{")) return {ElementStart::dictionary, nullptr};
+    return {ElementStart::unrecognized, nullptr};
+}
+
 // One element, inside `enclosingLevels` open arrays and dictionaries. The
 // frame holds nothing to clean up: an error raised here or below passes it.
 JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
-    const std::string& token = readTokenInHand(scanner);
-    if (token.empty()) return nullptr;
-    const char first = token[0];
-    if (first >= '0' && first <= '9') return newIntegerElement(integerOf(token));
-    if (isToken(token, "true")) return newBooleanElement(true);
-    if (isToken(token, "false")) return newBooleanElement(false);
-    if (first == '"') return newStringElement();
-    if (isToken(token, "[")) {
-        const int level = openNestedLevel(enclosingLevels);
-        return enclosingLevels == 0 ? readOutermostArrayElement(scanner) : readArrayElement(scanner, level);
-    }
-    if (isToken(token, "{")) {
-        const int level = openNestedLevel(enclosingLevels);
-        return enclosingLevels == 0 ? readOutermostDictionaryElement(scanner)
-                                    : readDictionaryElement(scanner, level);
+    const ElementStart start = readElementStart(scanner);
+    switch (start.kind) {
+        case ElementStart::scalar:
+            return start.element;
+        case ElementStart::numberToConvert:
+            return newConvertedIntegerElement();
+        case ElementStart::endOfInput:
+            return nullptr;
+        case ElementStart::array: {
+            const int level = openNestedLevel(enclosingLevels);
+            return enclosingLevels == 0 ? readOutermostArrayElement(scanner)
+                                        : readArrayElement(scanner, level);
+        }
+        case ElementStart::dictionary: {
+            const int level = openNestedLevel(enclosingLevels);
+            return enclosingLevels == 0 ? readOutermostDictionaryElement(scanner)
+                                        : readDictionaryElement(scanner, level);
+        }
+        case ElementStart::unrecognized:
+            break;
     }
     error(kNotRecognized);
 }
