@@ -105,6 +105,7 @@ private:
     // The first 100 slots of every vector, and again after clear(), are one
     // block of their pool; the doubled arrays of a growing vector are plain
     // arrays. Either way the slots are default-initialised, as new[] would.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the slots hold ValueType, pointers included
     using InitialSlots = BlockPool<sizeof(ValueType) * kInitialCapacity, alignof(ValueType)>;
 
     static ValueType* newSlots(int slots) {

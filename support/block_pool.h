@@ -87,7 +87,8 @@ private:
         ((Size < sizeof(FreeBlock) ? sizeof(FreeBlock) : Size) + kBlockAlignment - 1) / kBlockAlignment *
         kBlockAlignment;
     // About 64 KiB a chunk, and at least 16 blocks of the larger sizes.
-    static constexpr std::size_t kChunkBlocks = kStride * 16 > 64 * 1024 ? 16 : 64 * 1024 / kStride;
+    static constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+    static constexpr std::size_t kChunkBlocks = kStride * 16 > kChunkBytes ? 16 : kChunkBytes / kStride;
 
     ORVANE_OUT_OF_LINE static void* cutFreshBlock() {
         if (chunkCursor == chunkEnd) {
