@@ -189,14 +189,14 @@ private:
         SCANNER_EXPECTS(!scanner.whitespaceSkipping || !ascii::isWhitespace(source.peek()));
         std::string op = oneChar(charOf(source.take()));
         // No operator begins with any character: nothing to read ahead.
-        const Lexicon& operators = scanner.operators;
-        if (operators.isEmpty()) return op;
-        while (operators.hasPrefix(op)) {
+        const Lexicon& defined = scanner.operators;
+        if (defined.isEmpty()) return op;
+        while (defined.hasPrefix(op)) {
             const int ch = source.take();
             if (ch == -1) break;
             op += charOf(ch);
         }
-        while (op.size() > 1 && !operators.hasWord(op)) {
+        while (op.size() > 1 && !defined.hasWord(op)) {
             source.giveBack(ascii::codeOf(op.back()));
             op.pop_back();
         }
