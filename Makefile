@@ -1,10 +1,14 @@
 # A thin layer over the CMake presets, so the everyday commands stay short.
-.PHONY: demo test asan release bench clean
+.PHONY: demo test asan release bench package install format tidy clean
 
-# Build the optimised program and run it on the bundled sample data.
-demo: release
-	cd app/sample && ../../build/release/app/json-demo
+# Build the optimised program alone (no tests, no test dependencies) and run
+# it on the bundled sample data.
+demo:
+	cmake --preset program >/dev/null
+	cmake --build --preset demo
+	cd app/sample && ../../build/program/app/json-demo
 
+# The optimised build with its tests.
 release:
 	cmake --preset release >/dev/null
 	cmake --build --preset release
@@ -22,6 +26,33 @@ bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	python3 bench/run_bench.py --size 64 --runs 3
+
+# The .deb (program, library, headers, CMake package files) and, where
+# mingw-w64 is installed, the .zip with the Windows program, in build/packages/.
+package:
+	cmake --preset program >/dev/null
+	cmake --build --preset program
+	cpack --preset deb
+	if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then \
+	  cmake --preset windows-program >/dev/null && \
+	  cmake --build --preset windows-program && \
+	  cpack --preset zip; \
+	else echo "mingw-w64 not installed: no Windows .zip"; fi
+
+# The program and the library into PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install:
+	cmake --preset program >/dev/null
+	cmake --build --preset program
+	cmake --install build/program --prefix $(PREFIX)
+
+# Rewrite every C++ file in the project's style (.clang-format).
+format:
+	tools/check_format.sh --fix
+
+# clang-tidy over the library, the program and the platform layer.
+tidy:
+	tools/run_clang_tidy.sh
 
 clean:
 	rm -rf build

@@ -43,8 +43,8 @@
 
 #include "collections/stack.h"
 #include "scanner/ascii_classes.h"
-#include "scanner/preconditions.h"
 #include "scanner/token_scanner.h"
+#include "support/assertions.h"
 #include "support/out_of_line.h"
 
 namespace orvane {
@@ -141,7 +141,7 @@ public:
 
     // Gives a character back: it is the next one taken.
     void giveBack(int ch) {
-        SCANNER_EXPECTS(ch >= -1 && ch <= 255);
+        ORVANE_ASSERT(ch >= -1 && ch <= 255);
         held.push(ch);
     }
 
@@ -307,7 +307,7 @@ private:
     // The buffer is advanced by an int count, so in steps of at most
     // INT_MAX characters.
     void handBackWindow() {
-        SCANNER_EXPECTS(start <= next && next <= end);
+        ORVANE_ASSERT(start <= next && next <= end);
         if (next != start) {
             while (next - start > INT_MAX) {
                 window::GetArea::advance(buffer, INT_MAX);

@@ -10,8 +10,8 @@
 
 #include "scanner/ascii_classes.h"
 #include "scanner/character_source.h"
-#include "scanner/preconditions.h"
 #include "scanner/token_scanner.h"
+#include "support/assertions.h"
 #include "support/error.h"
 
 namespace orvane {
@@ -49,7 +49,7 @@ public:
     explicit Recognizer(TokenScanner& owner) : scanner(owner), source(*owner.input, owner.pushedBackChars) {}
 
     __attribute__((always_inline)) std::string readToken() {
-        SCANNER_EXPECTS(scanner.pushedBackTokens.isEmpty());
+        ORVANE_ASSERT(scanner.pushedBackTokens.isEmpty());
         switch (tokenStartedBy(skipToTokenStart())) {
             case TokenStart::END:
                 source.take();
@@ -129,7 +129,7 @@ private:
     // unchanged. A backslash only keeps the character after it from closing
     // the string.
     std::string scanQuotedToken() {
-        SCANNER_EXPECTS(tokenStartedBy(source.peek()) == TokenStart::QUOTED_STRING);
+        ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::QUOTED_STRING);
         const char quote = charOf(source.peek());
         std::string token = source.takeFirstAndRunThrough(quote);
         bool closed = token.size() > 1 && token.back() == quote;
@@ -150,7 +150,7 @@ private:
     // keeps them: "1e " gives "1e", "1e+x" gives "1e+" and leaves "x" for
     // the next token, so no character is read twice or lost.
     std::string scanNumber() {
-        SCANNER_EXPECTS(scanner.numberScanning);
+        ORVANE_ASSERT(scanner.numberScanning);
         if (!ascii::isDigit(source.peek())) {
             source.holdNext();
             error("Internal error: illegal call to scanNumber");
@@ -173,7 +173,7 @@ private:
     }
 
     std::string scanWordToken() {
-        SCANNER_EXPECTS(tokenStartedBy(source.peek()) == TokenStart::WORD);
+        ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::WORD);
         std::string token = source.takeFirstAndRunWhile([this](int ch) { return isWordCode(ch); });
         source.holdNext();
         return token;
@@ -185,8 +185,8 @@ private:
     // defined operator, giving each removed character back so the next token
     // reads them again in their order.
     std::string scanOperator() {
-        SCANNER_EXPECTS(tokenStartedBy(source.peek()) == TokenStart::OPERATOR);
-        SCANNER_EXPECTS(!scanner.whitespaceSkipping || !ascii::isWhitespace(source.peek()));
+        ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::OPERATOR);
+        ORVANE_ASSERT(!scanner.whitespaceSkipping || !ascii::isWhitespace(source.peek()));
         std::string op = oneChar(charOf(source.take()));
         // No operator begins with any character: nothing to read ahead.
         const Lexicon& defined = scanner.operators;

@@ -38,10 +38,9 @@ TEST(StringToIntegerTest, AcceptsWholeDecimalIntegers) {
 
 TEST(StringToIntegerTest, RejectsEverythingElseQuotingTheTextAsGiven) {
     const char* const cases[] = {
-        "",          " ",         "\t",       "+",         "-",           "- 5",
-        "+-5",       "--5",       "12abc",    "1.5",       "1e3",         "0x1A",
-        "1 2",       "2147483648", "-2147483649", "99999999999999999999", "abc", "5-",
-        "\xb5",      "1\xa0",
+        "",      " ",   "\t",   "+",     "-",   "- 5",        "+-5",         "--5",
+        "12abc", "1.5", "1e3",  "0x1A",  "1 2", "2147483648", "-2147483649", "99999999999999999999",
+        "abc",   "5-",  "\xb5", "1\xa0",
     };
     for (const char* text : cases) {
         EXPECT_ERROR_MESSAGE(stringToInteger(text),
@@ -51,8 +50,12 @@ TEST(StringToIntegerTest, RejectsEverythingElseQuotingTheTextAsGiven) {
 
 TEST(StringToIntegerTest, KeepsWhitespaceAndNulInTheMessage) {
     EXPECT_ERROR_MESSAGE(stringToInteger(" 1.5 "), "stringToInteger: Illegal integer format ( 1.5 )");
-    const std::string withNul("1\0" "2", 3);
-    EXPECT_ERROR_MESSAGE(stringToInteger(withNul), "stringToInteger: Illegal integer format (" + withNul + ")");
+    const std::string withNul(
+        "1\0"
+        "2",
+        3);
+    EXPECT_ERROR_MESSAGE(stringToInteger(withNul),
+                         "stringToInteger: Illegal integer format (" + withNul + ")");
 }
 
 }  // namespace

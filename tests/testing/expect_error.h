@@ -12,16 +12,16 @@
 #include "support/error.h"
 
 // Runs `statement`, which must raise ErrorException with exactly `message`.
-#define EXPECT_ERROR_MESSAGE(statement, message)                                       \
-    do {                                                                               \
-        bool orvaneRaised = false;                                                     \
-        try {                                                                          \
-            statement;                                                                 \
+#define EXPECT_ERROR_MESSAGE(statement, message)                                      \
+    do {                                                                              \
+        bool orvaneRaised = false;                                                    \
+        try {                                                                         \
+            statement;                                                                \
         } catch (const ::orvane::ErrorException& orvaneCaught) {                      \
-            orvaneRaised = true;                                                       \
-            EXPECT_EQ(orvaneCaught.getMessage(), std::string(message)) << #statement;  \
-        }                                                                              \
-        EXPECT_TRUE(orvaneRaised) << #statement << " raised no ErrorException";        \
+            orvaneRaised = true;                                                      \
+            EXPECT_EQ(orvaneCaught.getMessage(), std::string(message)) << #statement; \
+        }                                                                             \
+        EXPECT_TRUE(orvaneRaised) << #statement << " raised no ErrorException";       \
     } while (false)
 
 #endif
