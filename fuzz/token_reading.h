@@ -34,9 +34,11 @@ struct TokenReading {
 
 // The first input byte: the four options, one of four operator sets, extra
 // word characters, and whether the scanner reads a caller's stream.
-inline bool optionSet(std::uint8_t options, unsigned bit) { return (options >> bit & 1U) != 0; }
+inline bool optionSet(std::uint8_t options, unsigned bit) {
+    return ((static_cast<unsigned>(options) >> bit) & 1U) != 0;
+}
 inline std::size_t operatorSetOf(std::uint8_t options) {
-    return static_cast<std::size_t>((options >> 4) & 3);
+    return (static_cast<std::size_t>(options) >> 4) & 3U;
 }
 inline bool readsCallersStream(std::uint8_t options) { return optionSet(options, 7); }
 

@@ -135,7 +135,8 @@ public:
 
     // Takes the next character.
     int take() {
-        if (held.isEmpty() && next != end) return ascii::codeOf(*next++);
+        if (!held.isEmpty()) return held.pop();
+        if (next != end) return ascii::codeOf(*next++);
         return takeOutsideWindow();
     }
 
@@ -245,7 +246,7 @@ private:
                 if (stop != end) return ascii::codeOf(*stop);
                 continue;
             }
-            const int ch = peekOutsideWindow();
+            const int ch = held.isEmpty() ? peekOutsideWindow() : held.peek();
             if (!inClass(ch)) return ch;
             keepCode(keep, held.pop());
         }
