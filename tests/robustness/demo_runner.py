@@ -1,7 +1,8 @@
 """Runs the built json-demo on one data file in a fresh directory of its own
-and checks how the run ended: exit status 0, nothing on standard error (so
-no sanitizer report either), and standard output ending with the closing
-lines and the one line feed with which the console closes its output."""
+and checks how the run ended: exit status 0 and nothing on standard error
+(so no sanitizer report either) unless the case expects a failure, and
+standard output ending with the closing lines and the one line feed with
+which the console closes its output."""
 
 import os
 import subprocess
@@ -23,25 +24,26 @@ def show(data, limit=300):
     return text + ("... (%d bytes)" % len(data) if len(data) > limit else "")
 
 
-def output_body(stdout):
+def output_body(stdout, closing=CLOSING):
     """What came before the closing lines, or None when they are not last."""
-    if not stdout.endswith(CLOSING):
+    if not stdout.endswith(closing):
         return None
-    return stdout[: len(stdout) - len(CLOSING)]
+    return stdout[: len(stdout) - len(closing)]
 
 
-def run_demo(demo, prepare, timeout, prefix=()):
+def run_demo(demo, prepare, timeout, prefix=(), status=0, stderr=b"", closing=CLOSING, preexec=None):
     """Makes a temporary directory, lets prepare(directory) lay out the data
-    file in it, runs the demo there (after the `prefix` command words) with
-    no standard input, and returns its standard output before the closing
-    lines. Raises RunFailure when the run did not end as it must."""
+    file in it, runs the demo there (after the `prefix` command words, with
+    preexec() run in the child first) with no standard input, and returns
+    its standard output before `closing`. Raises RunFailure when the run did
+    not end with `status` and `stderr`, or its output not with `closing`."""
     with tempfile.TemporaryDirectory(prefix="json-demo-") as directory:
         prepare(directory)
         output_path = os.path.join(directory, "stdout")
         with open(output_path, "wb") as output:
             try:
                 run = subprocess.run(list(prefix) + [demo], cwd=directory, stdin=subprocess.DEVNULL, stdout=output,
-                                     stderr=subprocess.PIPE, timeout=timeout)
+                                     stderr=subprocess.PIPE, timeout=timeout, preexec_fn=preexec)
             except subprocess.TimeoutExpired:
                 raise RunFailure("no end after %d s" % timeout)
         with open(output_path, "rb") as output:
@@ -51,11 +53,11 @@ def run_demo(demo, prepare, timeout, prefix=()):
         if os.path.isfile(data_path):
             os.chmod(data_path, 0o600)
     problems = []
-    if run.returncode != 0:
+    if run.returncode != status:
         problems.append("exit status %d" % run.returncode)
-    if run.stderr:
+    if run.stderr != stderr:
         problems.append("standard error: " + show(run.stderr, 2000))
-    body = output_body(stdout)
+    body = output_body(stdout, closing)
     if body is None:
         problems.append("the closing line is not last; output ends " + show(stdout[-300:]))
     if problems:

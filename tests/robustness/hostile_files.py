@@ -1,11 +1,14 @@
-"""Hostile data files for json-demo, one case per run: each must end
-normally (exit status 0, nothing on standard error, the closing line last),
-and where its output can be worked out by hand it is checked exactly.
+"""Hostile data files for json-demo, one case per run: each must end as it
+should (normally: exit status 0, nothing on standard error, the closing
+line last; a file that cannot be read and memory that runs out with exit
+status 1 and one line on standard error), and where its output can be
+worked out by hand it is checked exactly.
 
 usage: hostile_files.py DEMO CASE"""
 
 import concurrent.futures
 import os
+import resource
 import shutil
 import sys
 
@@ -77,29 +80,60 @@ def line_ends(demo):
     expect_body(body, b'[1,2]\n"a\r\nb"\ntrue\n{"k":"v"}\n"x\ry"\n')
 
 
-def directory(demo):
-    # Opening a directory may succeed, but reading it fails at once.
-    body = run_demo(demo, lambda d: os.mkdir(os.path.join(d, demo_runner.DATA_FILE)), TIMEOUT)
-    expect_body(body, b"")
+def without_override_capabilities():
+    """The command words that run the demo as root without the two
+    capabilities that let root read any file whatever its permissions (so
+    that it is refused like anybody else); none for another user."""
+    if not (hasattr(os, "geteuid") and os.geteuid() == 0):
+        return ()
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        print("skipped: running as root, and without setpriv nothing takes away root's right to read")
+        sys.exit(demo_runner.SKIPPED)
+    return (setpriv, "--bounding-set=-dac_override,-dac_read_search")
 
 
 def unreadable(demo):
-    # Root reads any file whatever its permissions; without the two
-    # capabilities that let it, it is refused like anybody else.
-    prefix = ()
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        setpriv = shutil.which("setpriv")
-        if setpriv is None:
-            print("skipped: running as root, and without setpriv nothing takes away root's right to read")
-            sys.exit(demo_runner.SKIPPED)
-        prefix = (setpriv, "--bounding-set=-dac_override,-dac_read_search")
-
-    def prepare(d):
+    # A data file that is there but cannot be read prints what an empty one
+    # prints, and the run fails with one line that names the file and the
+    # reason. A missing file is no failure: it reads as an empty one.
+    def no_permission(d):
         write_data(b"[1]")(d)
         os.chmod(os.path.join(d, demo_runner.DATA_FILE), 0)
 
-    body = run_demo(demo, prepare, TIMEOUT, prefix)
-    expect_body(body, b"")
+    def link_loop(d):
+        os.symlink("other", os.path.join(d, demo_runner.DATA_FILE))
+        os.symlink(demo_runner.DATA_FILE, os.path.join(d, "other"))
+
+    cases = [
+        (no_permission, "Permission denied"),
+        (lambda d: os.mkdir(os.path.join(d, demo_runner.DATA_FILE)), "Is a directory"),
+        (link_loop, "Too many levels of symbolic links"),
+    ]
+    prefix = without_override_capabilities()
+    name = os.path.basename(demo).encode()
+    for prepare, reason in cases:
+        line = b"%s: cannot read %s: %s\n" % (name, demo_runner.DATA_FILE.encode(), reason.encode())
+        expect_body(run_demo(demo, prepare, TIMEOUT, prefix, status=1, stderr=line), b"")
+    expect_body(run_demo(demo, lambda d: None, TIMEOUT, prefix), b"")
+
+
+def out_of_memory(demo):
+    # Under a limit of address space, with memory run out among many small
+    # blocks and in one that keeps growing: the values printed before are
+    # written out, then the console's final line feed; one line on standard
+    # error, exit status 1, and no abort.
+    limit = 200 * 1024 * 1024
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+    line = os.path.basename(demo).encode() + b": out of memory\n"
+    for content in [b'"first"\n[' + b"1," * (20 * MILLION) + b"1]",
+                    b'"first"\n"' + b"x" * (150 * MILLION) + b'"']:
+        body = run_demo(demo, write_data(content), TIMEOUT, status=1, stderr=line, closing=b"\n", preexec=limited)
+        expect_body(body, b'"first"\n')
 
 
 def expected_for_byte(byte):
@@ -133,7 +167,7 @@ def every_byte(demo):
 
 
 CASES = {f.__name__: f for f in (nested_unclosed, nested_closed, big_string, nul_and_invalid_utf8, line_ends,
-                                 directory, unreadable, every_byte)}
+                                 unreadable, out_of_memory, every_byte)}
 
 
 def main():
