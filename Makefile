@@ -1,5 +1,5 @@
 # A thin layer over the CMake presets, so the everyday commands stay short.
-.PHONY: demo test asan release bench package install format clean
+.PHONY: demo test asan release bench package install format tidy clean
 
 # Build the optimised program alone (no tests, no test dependencies) and run
 # it on the bundled sample data.
@@ -49,6 +49,10 @@ install:
 # Rewrite every C++ file in the project's style (.clang-format).
 format:
 	tools/check_format.sh --fix
+
+# clang-tidy over the library, the program and the platform layer.
+tidy:
+	tools/run_clang_tidy.sh
 
 clean:
 	rm -rf build

@@ -13,6 +13,7 @@
 
 #include "collections/map.h"
 #include "collections/vector.h"
+#include "support/block_pool.h"
 
 namespace orvane {
 
@@ -45,6 +46,10 @@ struct JSONElement {
         JSONArrayMembers* arrayValue;
         JSONDictionaryEntries* dictionaryValue;
     };
+
+    // Records are blocks of their pool; still made with new and freed with
+    // delete, and still plain (no constructor or destructor).
+    ORVANE_POOLED_BLOCKS(JSONElement)
 };
 
 // Frees the element and everything it owns. The pointer must not be null,

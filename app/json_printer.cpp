@@ -18,7 +18,7 @@ namespace {
 // the buffer is full and once at the end: one inserter call for a whole
 // record in place of one for every bracket, comma, key and value. The bytes
 // are the same, and the buffer stays this small however large a tree is.
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
+constexpr std::size_t kOutputBufferSize = std::size_t{64} * 1024;
 char outputBuffer[kOutputBufferSize];
 std::size_t outputLength = 0;
 
@@ -107,8 +107,9 @@ ORVANE_OUT_OF_LINE void appendInteger(int value) {
         *--start = kDigitPairs[pair];
     }
     if (magnitude >= 10u) {
-        *--start = kDigitPairs[magnitude * 2u + 1u];
-        *--start = kDigitPairs[magnitude * 2u];
+        const unsigned pair = magnitude * 2u;
+        *--start = kDigitPairs[pair + 1u];
+        *--start = kDigitPairs[pair];
     } else {
         *--start = static_cast<char>('0' + magnitude);
     }

@@ -64,6 +64,9 @@ public:
     CRange(const CRange&) = delete;
     CRange& operator=(const CRange&) = delete;
 
+    // A range made with new is one block of its pool.
+    ORVANE_POOLED_BLOCKS(CRange)
+
     Cursor begin() { return Cursor(&beginIterator); }
     Cursor end() { return Cursor(&endIterator); }
 

@@ -14,7 +14,12 @@
 #define ORVANE_COLLECTIONS_MAP_H
 
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <utility>
+
+#include "support/assertions.h"
+#include "support/block_pool.h"
 
 namespace orvane {
 
@@ -28,6 +33,9 @@ struct MapNode {
     MapNode* left;
     MapNode* right;
     int balance;
+
+    // Every node, the caller's and each walk's copy's, is a block of its pool.
+    ORVANE_POOLED_BLOCKS(MapNode)
 };
 
 template <typename KeyType, typename ValueType>
@@ -37,20 +45,45 @@ public:
 
     // The key-ordering interface: lessThan(a, b) is true when a sorts
     // before b; clone() returns a new heap copy owned by the caller.
+    // compare(a, b) is -1, 0 or +1 as a sorts before b, equals it or sorts
+    // after it. By default it asks lessThan once, or twice when a is not
+    // less; a comparator that can tell all three apart with one look at the
+    // keys gives that instead, and every step of the map's search and
+    // insertion asks compare.
     class Comparator {
     public:
         virtual ~Comparator() = default;
         virtual bool lessThan(const KeyType& a, const KeyType& b) const = 0;
         virtual Comparator* clone() const = 0;
+        virtual int compare(const KeyType& a, const KeyType& b) const {
+            if (lessThan(a, b)) return -1;
+            if (lessThan(b, a)) return +1;
+            return 0;
+        }
     };
 
-    // A comparator over a less-than functor.
+    // A comparator over a less-than functor. Over the standard less-than of
+    // strings, compare is one comparison of the bytes, the one that the
+    // less-than itself makes (a.compare(b) < 0), in the same order.
     template <typename Less>
     class TemplateComparator : public Comparator {
     public:
         explicit TemplateComparator(Less lessFunctor = Less()) : less(std::move(lessFunctor)) {}
         bool lessThan(const KeyType& a, const KeyType& b) const override { return less(a, b); }
         Comparator* clone() const override { return new TemplateComparator(less); }
+        int compare(const KeyType& a, const KeyType& b) const override {
+            if constexpr (std::is_same<Less, std::less<std::string>>::value &&
+                          std::is_same<KeyType, std::string>::value) {
+                const int c = a.compare(b);
+                return (c > 0) - (c < 0);
+            } else {
+                return Comparator::compare(a, b);
+            }
+        }
+
+        // The map's own comparator and every walk's clone are blocks of
+        // their pool.
+        ORVANE_POOLED_BLOCKS(TemplateComparator)
 
     private:
         Less less;
@@ -73,6 +106,9 @@ public:
     }
 
     Map& operator=(const Map&) = delete;
+
+    // A map made with new is one block of its pool.
+    ORVANE_POOLED_BLOCKS(Map)
 
     ~Map() {
         delete comparator;
@@ -130,12 +166,8 @@ public:
     const Comparator& getComparator() const { return *comparator; }
 
 private:
-    // -1, 0 or +1; calls the comparator once, or twice when a is not less.
-    int compareKeys(const KeyType& a, const KeyType& b) const {
-        if (comparator->lessThan(a, b)) return -1;
-        if (comparator->lessThan(b, a)) return +1;
-        return 0;
-    }
+    // -1, 0 or +1: one call of the comparator's three-way comparison.
+    int compareKeys(const KeyType& a, const KeyType& b) const { return comparator->compare(a, b); }
 
     const Node* find(const KeyType& key) const {
         const Node* node = root;
@@ -177,13 +209,18 @@ private:
         return location;
     }
 
+    // The subtree below grew by at most one level, so the node leans by two
+    // at most, and the repair leaves every node it touched within one.
     static void rebalance(Node*& slot, int delta) {
+        ORVANE_ASSERT(delta >= -1 && delta <= +1);
+        ORVANE_ASSERT(slot->balance >= -1 && slot->balance <= +1);
         slot->balance += delta;
         if (slot->balance < -1) {
             repairLeftHeavy(slot);
         } else if (slot->balance > +1) {
             repairRightHeavy(slot);
         }
+        ORVANE_ASSERT(slot->balance >= -1 && slot->balance <= +1);
     }
 
     // The two rotations keep the in-order sequence and leave every balance
@@ -208,11 +245,15 @@ private:
     static void repairLeftHeavy(Node*& slot) {
         Node* t = slot;
         Node* l = t->left;
+        ORVANE_ASSERT(t->balance == -2);
+        // An insertion made the left subtree taller, so it leans one way.
+        ORVANE_ASSERT(l->balance == -1 || l->balance == +1);
         if (l->balance == +1) {
             // The grandchild G = l->right rises above both; where its taller
             // side went decides which of the two ends up leaning.
             Node* g = l->right;
             const int g0 = g->balance;
+            ORVANE_ASSERT(g0 >= -1 && g0 <= +1);
             liftRightChild(t->left);
             liftLeftChild(slot);
             g->balance = 0;
@@ -229,9 +270,12 @@ private:
     static void repairRightHeavy(Node*& slot) {
         Node* t = slot;
         Node* r = t->right;
+        ORVANE_ASSERT(t->balance == +2);
+        ORVANE_ASSERT(r->balance == -1 || r->balance == +1);
         if (r->balance == -1) {
             Node* g = r->left;
             const int g0 = g->balance;
+            ORVANE_ASSERT(g0 >= -1 && g0 <= +1);
             liftLeftChild(t->right);
             liftRightChild(slot);
             g->balance = 0;

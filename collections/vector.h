@@ -9,18 +9,23 @@
 #define ORVANE_COLLECTIONS_VECTOR_H
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "collections/rare_paths.h"
+#include "support/block_pool.h"
 
 namespace orvane {
 
 template <typename ValueType>
 class Vector {
 public:
-    Vector() : elements(new ValueType[kInitialCapacity]), capacity(kInitialCapacity), count(0) {}
-    ~Vector() { delete[] elements; }
+    Vector() : elements(newSlots(kInitialCapacity)), capacity(kInitialCapacity), count(0) {}
+    ~Vector() { deleteSlots(elements, capacity); }
+
+    // A vector made with new is one block of its pool.
+    ORVANE_POOLED_BLOCKS(Vector)
 
     // A vector owns raw storage and is never copied.
     Vector(const Vector&) = delete;
@@ -73,8 +78,8 @@ public:
     }
 
     void clear() {
-        ValueType* fresh = new ValueType[kInitialCapacity];
-        delete[] elements;
+        ValueType* fresh = newSlots(kInitialCapacity);
+        deleteSlots(elements, capacity);
         elements = fresh;
         capacity = kInitialCapacity;
         count = 0;
@@ -90,11 +95,42 @@ private:
     // (a path step of a map walk) keeps a small frame without it.
     ORVANE_OUT_OF_LINE void grow() {
         const int doubled = capacity * 2;
-        ValueType* fresh = new ValueType[static_cast<std::size_t>(doubled)];
+        ValueType* fresh = newSlots(doubled);
         for (int i = 0; i < count; ++i) fresh[i] = std::move(elements[i]);
-        delete[] elements;
+        deleteSlots(elements, capacity);
         elements = fresh;
         capacity = doubled;
+    }
+
+    // The first 100 slots of every vector, and again after clear(), are one
+    // block of their pool; the doubled arrays of a growing vector are plain
+    // arrays. Either way the slots are default-initialised, as new[] would.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the slots hold ValueType, pointers included
+    using InitialSlots = BlockPool<sizeof(ValueType) * kInitialCapacity, alignof(ValueType)>;
+
+    static ValueType* newSlots(int slots) {
+        if (slots != kInitialCapacity) return new ValueType[static_cast<std::size_t>(slots)];
+        ValueType* fresh = static_cast<ValueType*>(InitialSlots::allocate());
+        if constexpr (std::is_nothrow_default_constructible<ValueType>::value) {
+            std::uninitialized_default_construct_n(fresh, kInitialCapacity);
+        } else {
+            try {
+                std::uninitialized_default_construct_n(fresh, kInitialCapacity);
+            } catch (...) {
+                InitialSlots::release(fresh);
+                throw;
+            }
+        }
+        return fresh;
+    }
+
+    static void deleteSlots(ValueType* slots, int slotCount) noexcept {
+        if (slotCount != kInitialCapacity) {
+            delete[] slots;
+            return;
+        }
+        std::destroy_n(slots, kInitialCapacity);
+        InitialSlots::release(slots);
     }
 
     ValueType* elements;

@@ -33,7 +33,10 @@ void pauseBeforeExit() {
     platform.getStandardInputCharacter();
 }
 
-void setConsoleTitle(std::string title) { consolePlatform().setConsoleTitle(title.c_str()); }
+// The title is taken by value: the operation's interface gives it its own copy.
+void setConsoleTitle(std::string title) {  // NOLINT(performance-unnecessary-value-param)
+    consolePlatform().setConsoleTitle(title.c_str());
+}
 
 void closeConsoleStreams() {
     if (streamsClosed.test_and_set()) return;

@@ -29,7 +29,7 @@
 
 namespace orvane {
 
-namespace bufferedTokens {
+namespace buffered_tokens {
 
 inline bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
@@ -76,7 +76,7 @@ inline const char* skipDigits(const char* start, const char* end) {
     return start;
 }
 
-}  // namespace bufferedTokens
+}  // namespace buffered_tokens
 
 // True when `ch`, met where a token starts, is a token of one character by
 // the operator rule, with nothing read after it.
@@ -84,17 +84,17 @@ inline bool TokenScanner::isLoneCharacterToken(int ch) const {
     if (ch == -1 || !operators.isEmpty()) return false;
     if (whitespaceSkipping && ascii::isWhitespace(ch)) return false;
     if (commentSkipping && ch == '/') return false;
-    if (stringScanning && bufferedTokens::isQuote(ch)) return false;
+    if (stringScanning && buffered_tokens::isQuote(ch)) return false;
     if (numberScanning && ascii::isDigit(ch)) return false;
     return !isWordCode(ch);
 }
 
 inline TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
-    using bufferedTokens::isQuote;
+    using buffered_tokens::isQuote;
     const BufferedWindow window = bufferedWindow();
     const char* const end = window.end;
     const char* start = window.begin;
-    if (whitespaceSkipping) start = bufferedTokens::skipBlanks(start, end);
+    if (whitespaceSkipping) start = buffered_tokens::skipBlanks(start, end);
     const auto takenUpTo = [&window](const char* stop) {
         return static_cast<std::size_t>(stop - window.begin);
     };
@@ -118,7 +118,7 @@ inline TokenScanner::BufferedToken TokenScanner::findBufferedToken() const {
     // A number or a word ends at the first character that does not belong to
     // it, which is read and given back, as the scanners do.
     if (numberScanning && ascii::isDigit(first)) {
-        stop = bufferedTokens::skipDigits(stop, end);
+        stop = buffered_tokens::skipDigits(stop, end);
         // A fraction or an exponent goes through the number scanner's states.
         if (stop == end || *stop == '.' || *stop == 'e' || *stop == 'E') return slowToken;
     } else if (isWordCode(first)) {

@@ -74,7 +74,7 @@ int TokenScanner::getPosition() {
     return offset - static_cast<int>(pushedBackTokens.peek().size());
 }
 
-void TokenScanner::expectToken(std::string expected) {
+void TokenScanner::expectToken(const std::string& expected) {
     const std::string token = readToken();
     if (token != expected) {
         error("Found \"" + token + "\"" + " when expecting \"" + expected + "\"");

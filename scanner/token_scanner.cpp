@@ -48,7 +48,7 @@ void TokenScanner::enableCommentSkipping() { commentSkipping = true; }
 void TokenScanner::enableNumberScanning() { numberScanning = true; }
 void TokenScanner::enableStringScanning() { stringScanning = true; }
 
-void TokenScanner::addWordChars(std::string chars) { extraWordChars += chars; }
+void TokenScanner::addWordChars(const std::string& chars) { extraWordChars += chars; }
 
 void TokenScanner::defineOperator(std::string op) { operators.insertWord(std::move(op)); }
 

@@ -66,7 +66,7 @@ public:
     void enableStringScanning();
 
     // Characters that count as word characters besides ASCII letters and digits.
-    void addWordChars(std::string chars);
+    void addWordChars(const std::string& chars);
     // A multi-character operator, recognised with its letters in any case.
     void defineOperator(std::string op);
 
@@ -83,7 +83,7 @@ public:
     // -1 once the stream has failed. Two pushed-back tokens are an error.
     int getPosition();
     // Reads the next token and raises an error unless it is `expected`.
-    void expectToken(std::string expected);
+    void expectToken(const std::string& expected);
     TokenKind classifyToken(std::string token) const;
     // The string value that a quoted-string token denotes, escapes decoded.
     std::string unquoteToken(std::string token) const;

@@ -184,7 +184,9 @@ public:
     }
 
     void deleteCriticalSection(LockHandle& lock) override {
-        delete reinterpret_cast<std::mutex*>(lock.value);
+        // The lock handle is an integer, as the Win32 one is; it holds the
+        // address of the mutex made above.
+        delete reinterpret_cast<std::mutex*>(lock.value);  // NOLINT(performance-no-int-to-ptr)
         lock.value = 0;
     }
 

@@ -11,9 +11,9 @@
 
 namespace orvane {
 
-StandardOutputBuffer::StandardOutputBuffer(int descriptor_, bool immediate_)
-    : descriptor(descriptor_), immediate(immediate_) {
-    setp(storage, storage + capacity);
+StandardOutputBuffer::StandardOutputBuffer(int fd, bool immediately)
+    : descriptor(fd), immediate(immediately) {
+    setp(storage, storage + kCapacity);
 }
 
 bool StandardOutputBuffer::writeAll(const char* text, std::size_t length) {
@@ -36,7 +36,7 @@ bool StandardOutputBuffer::push() {
     const bool written = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     // Failed output is dropped: it cannot be written, and keeping it would
     // only stop the buffer from taking more.
-    setp(storage, storage + capacity);
+    setp(storage, storage + kCapacity);
     pushing = 0;
     return written;
 }
@@ -84,8 +84,8 @@ int StandardOutputBuffer::sync() {
     return failureCode == 0 ? 0 : -1;
 }
 
-StandardErrorBuffer::StandardErrorBuffer(int descriptor_, StandardOutputBuffer* output_)
-    : descriptor(descriptor_), output(output_) {}
+StandardErrorBuffer::StandardErrorBuffer(int fd, StandardOutputBuffer* outputBuffer)
+    : descriptor(fd), output(outputBuffer) {}
 
 StandardErrorBuffer::int_type StandardErrorBuffer::overflow(int_type character) {
     if (traits_type::eq_int_type(character, traits_type::eof())) return traits_type::not_eof(character);

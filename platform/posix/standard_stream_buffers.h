@@ -43,7 +43,7 @@ protected:
     int sync() override;
 
 private:
-    static constexpr std::size_t capacity = std::size_t{1} << 16;
+    static constexpr std::size_t kCapacity = std::size_t{1} << 16;
 
     bool writeAll(const char* text, std::size_t length);
 
@@ -51,7 +51,7 @@ private:
     const bool immediate;
     volatile std::sig_atomic_t pushing = 0;
     volatile std::sig_atomic_t failureCode = 0;
-    char storage[capacity];
+    char storage[kCapacity];
 };
 
 class StandardErrorBuffer : public std::streambuf {

@@ -115,6 +115,18 @@ struct GroupFailure {
     bool lockMade;
 };
 
+// Named by the failed call and its occurrence, e.g. "fdopen_2": in the test
+// names, and where a failure prints the parameter.
+std::string stepName(const GroupFailure& failure) {
+    std::string name;
+    for (const char* c = failure.call; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) != 0 || (*c == '_' && !name.empty())) name += *c;
+    }
+    return name + "_" + std::to_string(failure.occurrence);
+}
+
+void PrintTo(const GroupFailure& failure, std::ostream* out) { *out << stepName(failure); }
+
 class ConsoleGroupFailureTest : public ConsoleFixture, public ::testing::WithParamInterface<GroupFailure> {};
 
 TEST_P(ConsoleGroupFailureTest, GivesUpTheConsoleAfterItsBox) {
@@ -142,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupFailure{"_fdopen", 2, "_fdopen(5, w)", true},
                       GroupFailure{"_open_osfhandle", 3, "_open_osfhandle(input, text)", true},
                       GroupFailure{"_fdopen", 3, "_fdopen(3, r)", true},
-                      GroupFailure{"ReplaceStandardStream", 3, "ReplaceStandardStream(input, 3)", true}));
+                      GroupFailure{"ReplaceStandardStream", 3, "ReplaceStandardStream(input, 3)", true}),
+    [](const ::testing::TestParamInfo<GroupFailure>& step) { return stepName(step.param); });
 
 // setConsoleRows fails inside set-up, at its query or at the window call:
 // reported, and set-up still succeeds.
