@@ -7,6 +7,7 @@ reaches the terminal, the files and the exit status. Needs no terminal and
 no input of its own.
 
     console_terminal_test.py SCENARIO PROGRAM
+    console_terminal_test.py --list
 """
 
 import fcntl
@@ -21,8 +22,13 @@ import tempfile
 import termios
 import time
 
-PROGRAM = sys.argv[2]
-NAME = os.path.basename(PROGRAM).encode()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+
+from demo_program import main_over_cases  # noqa: E402
+
+# Set from the command line before a scenario runs.
+PROGRAM = None
+NAME = None
 
 PROMPT_TITLE = b"\x1b]2;Press [Enter] to exit\x07"
 # What set-up sends before the program prints: the colours painted from the
@@ -435,10 +441,13 @@ SCENARIOS = {f.__name__: f for f in [
     output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,
 ]}
 
+
+def run_scenario(name, args):
+    global PROGRAM, NAME
+    (PROGRAM,) = args
+    NAME = os.path.basename(PROGRAM).encode()
+    SCENARIOS[name]()
+
+
 if __name__ == "__main__":
-    try:
-        SCENARIOS[sys.argv[1]]()
-    except Failure as failure:
-        print("FAILED %s: %s" % (sys.argv[1], failure))
-        sys.exit(1)
-    print("passed %s" % sys.argv[1])
+    sys.exit(main_over_cases(SCENARIOS, run_scenario, "console_terminal_test.py SCENARIO PROGRAM", (Failure,)))
