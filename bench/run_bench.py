@@ -25,8 +25,12 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
-CLOSING = b"\nEverything's been read in and printed out.\n"
-DATA_FILE_NAME = "quorvel-primitive-data.txt"
+sys.path.insert(0, str(ROOT / "tests" / "testing"))
+
+# The runs here are timed through /usr/bin/time, not made by the tests'
+# runner; what json-demo reads and ends with is the tests' knowledge.
+from demo_program import DATA_FILE as DATA_FILE_NAME  # noqa: E402
+from demo_program import DRIVER_CLOSING as CLOSING  # noqa: E402
 
 SHAPES = {
     "records": "many small records (objects of 5-15 keys, one per line)",

@@ -1,40 +1,38 @@
 #!/usr/bin/env python3
 """Runs the built json-demo on one data file and compares what it prints.
 
-The program reads quorvel-primitive-data.txt from its current directory, so
-each case runs it in a fresh temporary directory holding the case's data
-file (or none, for the missing-file case). Standard input is /dev/null, the
-run has a time limit, and the stack is limited to 1 MiB, the default of a
-Windows main thread. Standard output must equal the expected text byte for
-byte, standard error must stay empty and the exit status must be 0.
+Standard output must equal the expected text byte for byte, standard error
+must stay empty and the exit status must be 0 (each run as
+tests/testing/demo_program.py makes it).
 
-Fixture cases name a data file and an expected-output file; like every run
-of the program, each expected output ends with the driver's closing line
-and then the console's final line feed. The generated cases below are nests
-too big to keep as files; their expected output is worked out from the
-reading rules, as noted with each.
+Fixture cases are the expected-output files in e2e/, each beside the data
+file of the same name (the bundled sample's data is the program's own, and
+the missing-file case has none); like every run of the program, each
+expected output ends with the driver's closing lines and then the console's
+final line feed. The generated cases below are nests too big to keep as
+files; their expected output is worked out from the reading rules, as noted
+with each.
+
+    run_demo_case.py CASE DEMO
+    run_demo_case.py --list
 """
 
-import argparse
 import os
-import resource
-import shutil
-import subprocess
 import sys
-import tempfile
 
-DATA_FILE_NAME = "quorvel-primitive-data.txt"
-# The driver's closing lines, then the line feed with which the console's
-# closing ends the output of every run.
-CLOSING = b"\nEverything's been read in and printed out.\n\n"
-STACK_LIMIT_BYTES = 1024 * 1024
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "testing"))
+
+from demo_program import (ARRAY_COMMAS, CLOSING, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH, NOT_RECOGNIZED,  # noqa: E402
+                          TOO_DEEP, RunFailure, main_over_cases, no_data, run, show, show_difference, write_data)
+
 TIME_LIMIT_SECONDS = 120
-
-MAX_DEPTH = 1000
-TOO_DEEP = b"JSON elements are nested too deeply.\n"
-NOT_RECOGNIZED = b"JSON element type passed to parseJSON not recognized.\n"
-ARRAY_COMMAS = b"Oops!  Commas need to separate elements in a JSON array.\n"
-DICTIONARY_COMMAS = b"Oops!  JSON dictionary entries should be comma-delimited.\n"
+FIXTURES = os.path.join(HERE, "e2e")
+# Fixtures whose data file is not e2e/NAME.txt: None runs with no data file.
+DATA_ELSEWHERE = {
+    "bundled_sample": os.path.join(HERE, "..", "..", "app", "sample", DATA_FILE),
+    "missing_file": None,
+}
 
 
 def deepest_arrays():
@@ -83,75 +81,45 @@ def broken_off_after_deepest_member():
     return text, DICTIONARY_COMMAS + CLOSING
 
 
-GENERATED = {
-    "deepest_arrays": deepest_arrays,
-    "arrays_one_deeper": arrays_one_deeper,
-    "hundred_thousand_brackets": hundred_thousand_brackets,
-    "deepest_dictionaries": deepest_dictionaries,
-    "hundred_thousand_dictionaries": hundred_thousand_dictionaries,
-    "broken_off_after_deepest_member": broken_off_after_deepest_member,
-}
+GENERATED = {f.__name__: f for f in (deepest_arrays, arrays_one_deeper, hundred_thousand_brackets,
+                                     deepest_dictionaries, hundred_thousand_dictionaries,
+                                     broken_off_after_deepest_member)}
 
 
-def limit_stack():
-    _, hard = resource.getrlimit(resource.RLIMIT_STACK)
-    soft = STACK_LIMIT_BYTES if hard == resource.RLIM_INFINITY else min(STACK_LIMIT_BYTES, hard)
-    resource.setrlimit(resource.RLIMIT_STACK, (soft, hard))
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
-def run(demo, data):
-    """Runs the demo on `data` (None: no data file) and returns the result."""
-    workdir = tempfile.mkdtemp(prefix="json-demo-")
-    try:
-        if data is not None:
-            with open(os.path.join(workdir, DATA_FILE_NAME), "wb") as f:
-                f.write(data)
-        with open(os.devnull, "rb") as nothing:
-            return subprocess.run([demo], cwd=workdir, stdin=nothing, capture_output=True,
-                                  timeout=TIME_LIMIT_SECONDS, preexec_fn=limit_stack)
-    finally:
-        shutil.rmtree(workdir)
+def fixture(name):
+    """The fixture's data (None: no data file) and expected output."""
+    expected = read(os.path.join(FIXTURES, name + ".expected"))
+    data_path = DATA_ELSEWHERE.get(name, os.path.join(FIXTURES, name + ".txt"))
+    return (None if data_path is None else read(data_path)), expected
 
 
-def first_difference(actual, expected):
-    for i, (a, b) in enumerate(zip(actual, expected)):
-        if a != b:
-            return i
-    return min(len(actual), len(expected))
+def fixture_names():
+    names = sorted(n[: -len(".expected")] for n in os.listdir(FIXTURES) if n.endswith(".expected"))
+    for name in names:
+        if name not in DATA_ELSEWHERE and not os.path.isfile(os.path.join(FIXTURES, name + ".txt")):
+            raise SystemExit("e2e/%s.expected has no data file e2e/%s.txt" % (name, name))
+    return names
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--data", help="data file; left out for the missing-file case")
-    parser.add_argument("--expected", help="expected standard output")
-    parser.add_argument("--generated", choices=sorted(GENERATED))
-    args = parser.parse_args()
-
-    if args.generated:
-        data, expected = GENERATED[args.generated]()
-    else:
-        data = None
-        if args.data:
-            with open(args.data, "rb") as f:
-                data = f.read()
-        with open(args.expected, "rb") as f:
-            expected = f.read()
-
-    result = run(os.path.abspath(args.demo), data)
+def run_case(name, args):
+    (demo,) = args
+    data, expected = GENERATED[name]() if name in GENERATED else fixture(name)
+    done = run(demo, no_data if data is None else write_data(data), TIME_LIMIT_SECONDS)
     failures = []
-    if result.returncode != 0:
-        failures.append("exit status %d" % result.returncode)
-    if result.stderr:
-        failures.append("standard error:\n" + result.stderr.decode("utf-8", "replace")[:4000])
-    if result.stdout != expected:
-        at = first_difference(result.stdout, expected)
-        failures.append("standard output differs at byte %d:\n  got      %r\n  expected %r"
-                        % (at, result.stdout[max(0, at - 40):at + 80], expected[max(0, at - 40):at + 80]))
-    for failure in failures:
-        print(failure, file=sys.stderr)
-    return 1 if failures else 0
+    if done.returncode != 0:
+        failures.append("exit status %d" % done.returncode)
+    if done.stderr:
+        failures.append("standard error: " + show(done.stderr, 4000))
+    if done.stdout != expected:
+        failures.append("standard output " + show_difference(done.stdout, expected))
+    if failures:
+        raise RunFailure("\n".join(failures))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_over_cases(fixture_names() + list(GENERATED), run_case, "run_demo_case.py CASE DEMO"))

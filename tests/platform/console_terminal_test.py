@@ -7,6 +7,7 @@ reaches the terminal, the files and the exit status. Needs no terminal and
 no input of its own.
 
     console_terminal_test.py SCENARIO PROGRAM
+    console_terminal_test.py --list
 """
 
 import fcntl
@@ -21,8 +22,13 @@ import tempfile
 import termios
 import time
 
-PROGRAM = sys.argv[2]
-NAME = os.path.basename(PROGRAM).encode()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+
+from demo_program import main_over_cases  # noqa: E402
+
+# Set from the command line before a scenario runs.
+PROGRAM = None
+NAME = None
 
 PROMPT_TITLE = b"\x1b]2;Press [Enter] to exit\x07"
 # What set-up sends before the program prints: the colours painted from the
@@ -56,7 +62,7 @@ def stub_environment(mode):
 class TerminalRun:
     """The program on a pseudo-terminal that is its controlling terminal."""
 
-    def __init__(self, mode=None, stdin="terminal", stdout="terminal", rows=30, columns=100):
+    def __init__(self, mode=None, stdin="terminal", stdout="terminal", rows=30, columns=100, address_space=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         # The user's own modes: not line mode, no echo, so that the program's
@@ -75,6 +81,8 @@ class TerminalRun:
         def become_session_leader_on_the_terminal():
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if address_space is not None:
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
 
         self.process = subprocess.Popen(
             [PROGRAM],
@@ -278,6 +286,27 @@ def uncaught_exception():
         run.expect_modes_as_before()
 
 
+def out_of_memory_on_terminal():
+    # Memory runs out under a limit of address space: the line on standard
+    # error, then the exit prompt as after any other failure, and the
+    # terminal as it was.
+    with TerminalRun(mode="out_of_memory", address_space=256 << 20) as run:
+        run.read_until(PROMPT_TITLE)
+        run.expect_waiting()
+        run.send(b"\r")
+        check(run.wait() == 1, "exit status %r" % run.process.returncode)
+        expected = b"line 1\r\n" + NAME + b": out of memory\r\n" + PROMPT_TITLE + b"\r\n\r\n" + RESTORE
+        check(after(run.output, SET_UP) == expected, "terminal got %r" % run.output)
+        run.expect_modes_as_before()
+    # Where nothing can unwind the run ends at once, with no prompt, but
+    # with the terminal put back all the same.
+    with TerminalRun(mode="out_of_memory_where_nothing_unwinds") as run:
+        check(run.wait() == 1, "exit status %r" % run.process.returncode)
+        expected = b"line 1\r\n" + RESTORE + NAME + b": out of memory\r\n"
+        check(after(run.output, SET_UP) == expected, "terminal got %r" % run.output)
+        run.expect_modes_as_before()
+
+
 def output_to_file_on_terminal():
     with tempfile.TemporaryFile() as output:
         with TerminalRun(stdout=output) as run:
@@ -365,6 +394,7 @@ def no_terminal():
         (None, None, 0, THREE_LINES + b"\n", b""),
         (None, 0, 0, THREE_LINES + b"\n", b""),
         ("error", None, 1, b"line 1\n\n", b"Error: the stub failed on purpose\n"),
+        ("out_of_memory_where_nothing_unwinds", None, 1, b"line 1\n", NAME + b": out of memory\n"),
     ]
     for mode, closed, status, out, err in cases:
         result = run_without_terminal(mode, close_descriptor=closed)
@@ -404,16 +434,20 @@ def reader_gone():
 
 SCENARIOS = {f.__name__: f for f in [
     prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
-    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
+    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, out_of_memory_on_terminal,
+    output_to_file_on_terminal, signal_with_output_in_file,
     signal_during_restore,
     no_terminal,
     output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,
 ]}
 
+
+def run_scenario(name, args):
+    global PROGRAM, NAME
+    (PROGRAM,) = args
+    NAME = os.path.basename(PROGRAM).encode()
+    SCENARIOS[name]()
+
+
 if __name__ == "__main__":
-    try:
-        SCENARIOS[sys.argv[1]]()
-    except Failure as failure:
-        print("FAILED %s: %s" % (sys.argv[1], failure))
-        sys.exit(1)
-    print("passed %s" % sys.argv[1])
+    sys.exit(main_over_cases(SCENARIOS, run_scenario, "console_terminal_test.py SCENARIO PROGRAM", (Failure,)))

@@ -9,7 +9,9 @@ import os
 import sys
 import time
 
-import demo_runner
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+
+from demo_program import RunFailure, run_body, write_data  # noqa: E402
 
 TIMEOUT = 60  # seconds for one file; the slowest takes well under one
 
@@ -18,9 +20,9 @@ def check(demo, path):
     with open(path, "rb") as data:
         content = data.read()
     try:
-        demo_runner.run_demo(demo, demo_runner.write_data(content), TIMEOUT)
+        run_body(demo, write_data(content), TIMEOUT)
         return None
-    except demo_runner.RunFailure as failure:
+    except RunFailure as failure:
         return "%s: %s" % (os.path.relpath(path), failure)
 
 

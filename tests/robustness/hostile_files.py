@@ -1,54 +1,52 @@
-"""Hostile data files for json-demo, one case per run: each must end
-normally (exit status 0, nothing on standard error, the closing line last),
-and where its output can be worked out by hand it is checked exactly.
+"""Hostile data files for json-demo, one case per run: each must end as it
+should (normally: exit status 0, nothing on standard error, the closing
+line last; a file that cannot be read, and memory that runs out, with exit
+status 1 and one line on standard error), and where its output can be
+worked out by hand it is checked exactly.
 
-usage: hostile_files.py DEMO CASE"""
+    hostile_files.py CASE DEMO
+    hostile_files.py --list
+"""
 
 import concurrent.futures
 import os
 import shutil
 import sys
 
-import demo_runner
-from demo_runner import RunFailure, expect_body, run_demo, write_data
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 
-NOT_RECOGNIZED = b"JSON element type passed to parseJSON not recognized.\n"
-COMMAS = b"Oops!  Commas need to separate elements in a JSON array.\n"
-ENTRY_COMMAS = b"Oops!  JSON dictionary entries should be comma-delimited.\n"
-COLON = b"Keys and values should be colon-separated.\n"
-UNTERMINATED = b"TokenScanner found unterminated string\n"
-NESTED_TOO_DEEPLY = b"JSON elements are nested too deeply.\n"
-
-NESTING_BOUND = 1000  # kMaxJSONNestingDepth in app/json_parser.h
+from demo_program import (ARRAY_COMMAS, CLOSING, COLON, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH,  # noqa: E402
+                          NOT_RECOGNIZED, SKIPPED, TOO_DEEP, UNTERMINATED, RunFailure, expect_body, expect_failure,
+                          main_over_cases, no_data, run, run_body, write_data)
 
 MILLION = 1000000
 TIMEOUT = 240
 
 
 def nested_unclosed(demo):
-    # The parser opens at most NESTING_BOUND arrays and dictionaries inside
+    # The parser opens at most MAX_DEPTH arrays and dictionaries inside
     # each other, and takes the "{" that would open one more with its error.
-    # So every NESTING_BOUND + 1 groups give the nesting message, then the
+    # So every MAX_DEPTH + 1 groups give the nesting message, then the
     # "a" of the group whose "{" failed prints, and its ":" starts no
     # element. A million groups are 999 such runs and one group more; in
     # that last dictionary the end comes where a comma is due.
-    body = run_demo(demo, write_data(b'{"a":' * MILLION), TIMEOUT)
-    runs, rest = divmod(MILLION, NESTING_BOUND + 1)
+    body = run_body(demo, write_data(b'{"a":' * MILLION), TIMEOUT)
+    runs, rest = divmod(MILLION, MAX_DEPTH + 1)
     assert rest == 1
-    expect_body(body, (NESTED_TOO_DEEPLY + b'"a"\n' + NOT_RECOGNIZED) * runs + ENTRY_COMMAS)
+    expect_body(body, (TOO_DEEP + b'"a"\n' + NOT_RECOGNIZED) * runs + DICTIONARY_COMMAS)
 
 
 def nested_closed(demo):
     # As deep as the parser goes: printed back exactly, on one line.
-    text = b'{"a":' * NESTING_BOUND + b"1" + b"}" * NESTING_BOUND
-    body = run_demo(demo, write_data(text), TIMEOUT)
+    text = b'{"a":' * MAX_DEPTH + b"1" + b"}" * MAX_DEPTH
+    body = run_body(demo, write_data(text), TIMEOUT)
     expect_body(body, text + b"\n")
 
 
 def big_string(demo):
     size = 100 * 1000 * 1000
     text = b'"' + b"0123456789" * (size // 10) + b'"'
-    body = run_demo(demo, write_data(text), TIMEOUT)
+    body = run_body(demo, write_data(text), TIMEOUT)
     expect_body(body, text + b"\n")
 
 
@@ -65,7 +63,7 @@ def nul_and_invalid_utf8(demo):
         (b'[ "\x00" , { "k\xff" : "\x00" } ]', b'["\x00",{"k\xff":"\x00"}]\n'),
         (b'"\xc0\x80\x00', UNTERMINATED),
     ]
-    body = run_demo(demo, write_data(b"\n".join(text for text, _ in lines)), TIMEOUT)
+    body = run_body(demo, write_data(b"\n".join(text for text, _ in lines)), TIMEOUT)
     expect_body(body, b"".join(output for _, output in lines))
 
 
@@ -73,33 +71,58 @@ def line_ends(demo):
     # CR and LF both only separate tokens; inside a string they stay as
     # they were.
     text = b'[1,\r\n2]\r\n"a\r\nb"\rtrue\r{"k":\r"v"}\r\n"x\ry"\r\r\n\r'
-    body = run_demo(demo, write_data(text), TIMEOUT)
+    body = run_body(demo, write_data(text), TIMEOUT)
     expect_body(body, b'[1,2]\n"a\r\nb"\ntrue\n{"k":"v"}\n"x\ry"\n')
 
 
-def directory(demo):
-    # Opening a directory may succeed, but reading it fails at once.
-    body = run_demo(demo, lambda d: os.mkdir(os.path.join(d, demo_runner.DATA_FILE)), TIMEOUT)
-    expect_body(body, b"")
+def without_override_capabilities():
+    """The command words that run the demo as root without the two
+    capabilities that let root read any file whatever its permissions, so
+    that it is refused like anybody else; none for another user. None when
+    root cannot be made to give them up."""
+    if not (hasattr(os, "geteuid") and os.geteuid() == 0):
+        return ()
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        print("skipped: running as root, and without setpriv nothing takes away root's right to read")
+        return None
+    return (setpriv, "--bounding-set=-dac_override,-dac_read_search")
 
 
 def unreadable(demo):
-    # Root reads any file whatever its permissions; without the two
-    # capabilities that let it, it is refused like anybody else.
-    prefix = ()
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        setpriv = shutil.which("setpriv")
-        if setpriv is None:
-            print("skipped: running as root, and without setpriv nothing takes away root's right to read")
-            sys.exit(demo_runner.SKIPPED)
-        prefix = (setpriv, "--bounding-set=-dac_override,-dac_read_search")
-
-    def prepare(d):
+    # A data file that is there but cannot be read prints what an empty one
+    # prints, and the run fails with one line that names the file and the
+    # system's reason. A missing file is no failure: it reads as empty.
+    def no_permission(d):
         write_data(b"[1]")(d)
-        os.chmod(os.path.join(d, demo_runner.DATA_FILE), 0)
+        os.chmod(os.path.join(d, DATA_FILE), 0)
 
-    body = run_demo(demo, prepare, TIMEOUT, prefix)
-    expect_body(body, b"")
+    def link_loop(d):
+        os.symlink("other", os.path.join(d, DATA_FILE))
+        os.symlink(DATA_FILE, os.path.join(d, "other"))
+
+    prefix = without_override_capabilities()
+    if prefix is None:
+        return SKIPPED
+    name = os.path.basename(demo).encode()
+    for prepare, reason in [(no_permission, b"Permission denied"),
+                            (lambda d: os.mkdir(os.path.join(d, DATA_FILE)), b"Is a directory"),
+                            (link_loop, b"Too many levels of symbolic links")]:
+        line = b"%s: cannot read %s: %s\n" % (name, DATA_FILE.encode(), reason)
+        expect_failure(run(demo, prepare, TIMEOUT, prefix), 1, line, CLOSING)
+    expect_body(run_body(demo, no_data, TIMEOUT, prefix), b"")
+
+
+def out_of_memory(demo):
+    # Under a limit of address space, with memory run out among many small
+    # blocks and in one block that keeps growing: the values printed before
+    # are written out, then the console's final line feed; one line on
+    # standard error, exit status 1, no abort.
+    line = os.path.basename(demo).encode() + b": out of memory\n"
+    for content in [b'"first"\n[' + b"1," * (20 * MILLION) + b"1]",
+                    b'"first"\n"' + b"x" * (150 * MILLION) + b'"']:
+        done = run(demo, write_data(content), TIMEOUT, address_space_kib=200 * 1024)
+        expect_failure(done, 1, line, b'"first"\n\n')
 
 
 def expected_for_byte(byte):
@@ -111,7 +134,7 @@ def expected_for_byte(byte):
     if ch in b"\"'":
         return UNTERMINATED
     if ch == b"[":  # the end where the first member is due, then no comma
-        return COMMAS
+        return ARRAY_COMMAS
     if ch == b"{":  # the end taken as the key, then no colon
         return COLON
     return NOT_RECOGNIZED
@@ -120,7 +143,7 @@ def expected_for_byte(byte):
 def every_byte(demo):
     def check(byte):
         try:
-            body = run_demo(demo, write_data(bytes([byte])), TIMEOUT)
+            body = run_body(demo, write_data(bytes([byte])), TIMEOUT)
             expect_body(body, expected_for_byte(byte))
             return None
         except RunFailure as failure:
@@ -133,19 +156,8 @@ def every_byte(demo):
 
 
 CASES = {f.__name__: f for f in (nested_unclosed, nested_closed, big_string, nul_and_invalid_utf8, line_ends,
-                                 directory, unreadable, every_byte)}
-
-
-def main():
-    demo, case = sys.argv[1], sys.argv[2]
-    try:
-        CASES[case](demo)
-    except RunFailure as failure:
-        print("FAILED %s: %s" % (case, failure))
-        return 1
-    print("passed " + case)
-    return 0
+                                 unreadable, out_of_memory, every_byte)}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_over_cases(CASES, lambda name, args: CASES[name](*args), "hostile_files.py CASE DEMO"))

@@ -15,6 +15,7 @@ whatever happened, so no run can hang. A missing Wine fails the run; it is
 never skipped.
 
     wine_tests.py --case NAME --probe EXE --inspector EXE --clicker EXE --demo EXE
+    wine_tests.py --list
 """
 
 import argparse
@@ -28,6 +29,10 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
+
+from demo_program import CLOSING_LINE, DATA_FILE, listing_asked  # noqa: E402
 
 PROMPT = "Press [Enter] to exit"
 DEFAULT_TITLE = "Orvane console"
@@ -421,15 +426,27 @@ def case_ctrl_c_while_printing(wine, a):
 def case_json_demo(wine, a):
     """The demo on a small data file with Windows line ends: one value per
     row, sorted keys, the closing lines, then the prompt; Enter ends it."""
-    with open(os.path.join(wine.work, "quorvel-primitive-data.txt"), "wb") as data:
+    with open(os.path.join(wine.work, DATA_FILE), "wb") as data:
         data.write(b'{"b":"x",\r\n "a":[1,true]}\r\n007 [ ]\r\n')
     program = wine.start(a.demo)
     lines = wine.tool(a.inspector, "attach", name_of(a.demo), "title", PROMPT, "dump", "enter", "gone")
     dump = parse_dumps(lines)[0]
-    check_equal(dump["rows"], ['{"a":[1,true],"b":"x"}', "7", "[]", "", "Everything's been read in and printed out."],
-                "rows")
+    check_equal(dump["rows"], ['{"a":[1,true],"b":"x"}', "7", "[]", "", CLOSING_LINE.decode()], "rows")
     check_console_set_up(dump)
     check_equal(wait_for_exit(program), 0, "exit code")
+
+
+def case_unreadable_data_file(wine, a):
+    """A data file that cannot be opened (here a folder): the closing lines,
+    then the line that names the file and the reason, before the prompt;
+    Enter ends it with 1."""
+    os.mkdir(os.path.join(wine.work, "quorvel-primitive-data.txt"))
+    program = wine.start(a.demo)
+    lines = wine.tool(a.inspector, "attach", name_of(a.demo), "title", PROMPT, "dump", "enter", "gone")
+    check_equal(parse_dumps(lines)[0]["rows"],
+                ["", "Everything's been read in and printed out.",
+                 "json-demo.exe: cannot read quorvel-primitive-data.txt: Permission denied"], "rows")
+    check_equal(wait_for_exit(program), 1, "exit code")
 
 
 CASES = {
@@ -442,10 +459,13 @@ CASES = {
     "ctrl-c": case_ctrl_c,
     "ctrl-c-while-printing": case_ctrl_c_while_printing,
     "json-demo": case_json_demo,
+    "unreadable-data-file": case_unreadable_data_file,
 }
 
 
 def main():
+    if listing_asked(CASES):
+        return 0
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--probe", required=True)
