@@ -1,23 +1,37 @@
 #include "app/demo_driver.h"
 
-#include <fstream>
+#include <cstring>
 #include <iostream>
 
+#include "app/data_file.h"
 #include "app/json_element.h"
 #include "app/json_parser.h"
 #include "app/json_printer.h"
-#include "scanner/token_scanner.h"
 #include "support/error.h"
+#include "support/program_name.h"
 
 namespace orvane {
+
+namespace {
+
+const char* const dataFileName = "quorvel-primitive-data.txt";
+
+}  // namespace
 
 int applicationMain() {
     TokenScanner scanner;
     configureScannerForJSON(scanner);
-    // Declared after the scanner, so it is destroyed first. A file that
-    // failed to open simply yields no tokens.
-    std::ifstream dataFile("quorvel-primitive-data.txt");
-    scanner.attachInput(dataFile);
+    // Declared after the scanner, so it is destroyed first.
+    DataFile dataFile(dataFileName);
+    scanner.attachInput(dataFile.stream());
+    printEveryValue(scanner);
+    if (dataFile.failure() == 0) return 0;
+    std::cerr << programMessagePrefix() << "cannot read " << dataFileName << ": "
+              << std::strerror(dataFile.failure()) << std::endl;
+    return 1;
+}
+
+void printEveryValue(TokenScanner& scanner) {
     while (true) {
         // A tree is printed only once it has been read completely, so an
         // error never leaves half a line behind.
@@ -33,7 +47,6 @@ int applicationMain() {
     }
     std::cout << std::endl;
     std::cout << "Everything's been read in and printed out." << std::endl;
-    return 0;
 }
 
 }  // namespace orvane

@@ -4,12 +4,22 @@
 #ifndef ORVANE_APP_DEMO_DRIVER_H
 #define ORVANE_APP_DEMO_DRIVER_H
 
+#include "scanner/token_scanner.h"
+
 namespace orvane {
 
 // The application's main function, run by the program runner once error()
 // throws. Reads "quorvel-primitive-data.txt" in the current directory; a
-// missing file reads as an empty one. Returns 0.
+// missing file reads as an empty one. Returns 0; or, when the file exists
+// but could not be opened or read to its end, prints what it did read as
+// usual, then one line on standard error naming the file and the system's
+// reason, and returns 1.
 int applicationMain();
+
+// The driver's loop on a scanner that is set up and has its input: each
+// value read is printed on a line of its own, or its error message is; then
+// the empty line and the closing line.
+void printEveryValue(TokenScanner& scanner);
 
 }  // namespace orvane
 

@@ -1,11 +1,14 @@
 #include "platform/process_entry.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/console_platform.h"
+#include "platform/out_of_memory.h"
 #include "platform/runner.h"
+#include "support/program_name.h"
 
 namespace orvane {
 
@@ -22,16 +25,16 @@ public:
     ExitSequence& operator=(const ExitSequence&) = delete;
 
     ~ExitSequence() {
-        pauseBeforeExit();
+        // Setting the title takes a little memory; without it the prompt is
+        // skipped, and the console is still given back.
+        try {
+            pauseBeforeExit();
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory();
+        }
         closeConsoleStreams();
     }
 };
-
-std::string baseName(const char* path) {
-    const std::string text = path != nullptr ? path : "";
-    const std::string::size_type slash = text.find_last_of("/\\");
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
 
 // The system's text for an error code, without the line end it may carry.
 std::string describeSystemError(ConsolePlatform& platform, std::uint32_t code) {
@@ -47,30 +50,51 @@ std::string describeSystemError(ConsolePlatform& platform, std::uint32_t code) {
 
 // A run whose output did not all arrive has not succeeded, whatever the
 // program returned: say so on standard error, once, and fail the run.
-int checkStandardOutput(const char* programPath, int result) {
+int checkStandardOutput(int result) {
     ConsolePlatform& platform = consolePlatform();
     const std::uint32_t failure = platform.finishStandardOutput();
     if (failure == 0) return result;
-    const std::string name = baseName(programPath);
-    std::cerr << (name.empty() ? "" : name + ": ")
+    std::cerr << programMessagePrefix()
               << "cannot write standard output: " << describeSystemError(platform, failure) << std::endl;
     return result != 0 ? result : 1;
+}
+
+// runMain, with running out of memory as one more way for the program to
+// fail: reported inside the protected region, so that the line shows in the
+// console before the exit prompt.
+int runMainUntilOutOfMemory() {
+    try {
+        return runMain();
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+        return outOfMemoryStatus;
+    }
 }
 
 }  // namespace
 
 int runProcess(const char* programPath) {
-    if (!openConsoleWindow()) {
-        showWarningBox("Orvane environment cannot initialize properly.  The program cannot run.");
-        return consoleSetupFailed;
+    setProgramName(programPath);
+    endOnUncaughtOutOfMemory();
+    try {
+        if (!openConsoleWindow()) {
+            showWarningBox("Orvane environment cannot initialize properly.  The program cannot run.");
+            return consoleSetupFailed;
+        }
+        int result = 0;
+        {
+            ExitSequence exitSequence;
+            writeStartupNote();
+            result = runMainUntilOutOfMemory();
+        }
+        return checkStandardOutput(result);
+    } catch (const std::bad_alloc&) {
+        // Out of memory outside the program: while the console was set up,
+        // or in the report of the output's fate.
+        reportOutOfMemory();
+        consolePlatform().finishStandardOutput();
+        return outOfMemoryStatus;
     }
-    int result = 0;
-    {
-        ExitSequence exitSequence;
-        writeStartupNote();
-        result = runMain();
-    }
-    return checkStandardOutput(programPath, result);
 }
 
 }  // namespace orvane

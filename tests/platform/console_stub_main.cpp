@@ -7,17 +7,43 @@
 //   endless  "started" (not flushed), then a line every 10 ms until a
 //            signal ends it
 //   foreign  a line, then an exception that is not the library's
+//   out_of_memory
+//            a line, then memory taken in small blocks until none is left;
+//            only under a limit of address space (else status 3)
+//   out_of_memory_where_nothing_unwinds
+//            a line, then std::bad_alloc out of a function that may not
+//            throw
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/runner.h"
 #include "support/error.h"
 
 namespace orvane {
+
+namespace {
+
+bool addressSpaceLimited() {
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+[[noreturn]] void runOutOfMemory() { throw std::bad_alloc(); }
+
+// A destructor may not throw: what it lets out ends in std::terminate.
+struct FailsWhileDestroyed {
+    ~FailsWhileDestroyed() { runOutOfMemory(); }
+};
+
+}  // namespace
 
 int applicationMain() {
     const char* mode = std::getenv("ORVANE_STUB");
@@ -33,6 +59,16 @@ int applicationMain() {
     if (what == "foreign") {
         std::cout << "line 1" << std::endl;
         throw std::runtime_error("not the library's");
+    }
+    if (what == "out_of_memory") {
+        if (!addressSpaceLimited()) return 3;
+        std::cout << "line 1" << std::endl;
+        std::vector<std::string> held;
+        for (;;) held.emplace_back(200, 'x');
+    }
+    if (what == "out_of_memory_where_nothing_unwinds") {
+        std::cout << "line 1" << std::endl;
+        { const FailsWhileDestroyed failing; }
     }
     if (what == "endless") {
         // No flush: on a terminal it shows at once all the same.

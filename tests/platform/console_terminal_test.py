@@ -62,7 +62,7 @@ def stub_environment(mode):
 class TerminalRun:
     """The program on a pseudo-terminal that is its controlling terminal."""
 
-    def __init__(self, mode=None, stdin="terminal", stdout="terminal", rows=30, columns=100):
+    def __init__(self, mode=None, stdin="terminal", stdout="terminal", rows=30, columns=100, address_space=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         # The user's own modes: not line mode, no echo, so that the program's
@@ -81,6 +81,8 @@ class TerminalRun:
         def become_session_leader_on_the_terminal():
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if address_space is not None:
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
 
         self.process = subprocess.Popen(
             [PROGRAM],
@@ -284,6 +286,27 @@ def uncaught_exception():
         run.expect_modes_as_before()
 
 
+def out_of_memory_on_terminal():
+    # Memory runs out under a limit of address space: the line on standard
+    # error, then the exit prompt as after any other failure, and the
+    # terminal as it was.
+    with TerminalRun(mode="out_of_memory", address_space=256 << 20) as run:
+        run.read_until(PROMPT_TITLE)
+        run.expect_waiting()
+        run.send(b"\r")
+        check(run.wait() == 1, "exit status %r" % run.process.returncode)
+        expected = b"line 1\r\n" + NAME + b": out of memory\r\n" + PROMPT_TITLE + b"\r\n\r\n" + RESTORE
+        check(after(run.output, SET_UP) == expected, "terminal got %r" % run.output)
+        run.expect_modes_as_before()
+    # Where nothing can unwind the run ends at once, with no prompt, but
+    # with the terminal put back all the same.
+    with TerminalRun(mode="out_of_memory_where_nothing_unwinds") as run:
+        check(run.wait() == 1, "exit status %r" % run.process.returncode)
+        expected = b"line 1\r\n" + RESTORE + NAME + b": out of memory\r\n"
+        check(after(run.output, SET_UP) == expected, "terminal got %r" % run.output)
+        run.expect_modes_as_before()
+
+
 def output_to_file_on_terminal():
     with tempfile.TemporaryFile() as output:
         with TerminalRun(stdout=output) as run:
@@ -371,6 +394,7 @@ def no_terminal():
         (None, None, 0, THREE_LINES + b"\n", b""),
         (None, 0, 0, THREE_LINES + b"\n", b""),
         ("error", None, 1, b"line 1\n\n", b"Error: the stub failed on purpose\n"),
+        ("out_of_memory_where_nothing_unwinds", None, 1, b"line 1\n", NAME + b": out of memory\n"),
     ]
     for mode, closed, status, out, err in cases:
         result = run_without_terminal(mode, close_descriptor=closed)
@@ -410,7 +434,8 @@ def reader_gone():
 
 SCENARIOS = {f.__name__: f for f in [
     prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
-    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, output_to_file_on_terminal, signal_with_output_in_file,
+    interrupt_during_prompt, error_box_on_terminal, uncaught_exception, out_of_memory_on_terminal,
+    output_to_file_on_terminal, signal_with_output_in_file,
     signal_during_restore,
     no_terminal,
     output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,

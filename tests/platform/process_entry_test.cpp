@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/out_of_memory.h"
 #include "platform/process_entry.h"
 #include "platform/runner.h"
 #include "support/error.h"
@@ -119,6 +121,16 @@ TEST_F(ProcessEntryTest, AnyOtherExceptionPassesButTheExitSequenceRunsOnTheWay) 
     programBehaviour = []() -> int { throw std::runtime_error("not ours"); };
     EXPECT_THROW(runProcess("json-demo"), std::runtime_error);
     EXPECT_EQ(callsAfter(startupNote), exitSequence);
+    EXPECT_TRUE(platform.messageBoxes().empty());
+}
+
+TEST_F(ProcessEntryTest, RunningOutOfMemoryIsOneLineAndThenThePromptComes) {
+    programBehaviour = []() -> int { throw std::bad_alloc(); };
+    resetOutOfMemoryReportForTesting();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runProcess("/usr/bin/json-demo"), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "json-demo: out of memory\n");
+    EXPECT_EQ(callsAfter(startupNote), joined(exitSequence, {"FinishStandardOutput"}));
     EXPECT_TRUE(platform.messageBoxes().empty());
 }
 

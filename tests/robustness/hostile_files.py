@@ -1,6 +1,8 @@
-"""Hostile data files for json-demo, one case per run: each must end
-normally (exit status 0, nothing on standard error, the closing line last),
-and where its output can be worked out by hand it is checked exactly.
+"""Hostile data files for json-demo, one case per run: each must end as it
+should (normally: exit status 0, nothing on standard error, the closing
+line last; a file that cannot be read, and memory that runs out, with exit
+status 1 and one line on standard error), and where its output can be
+worked out by hand it is checked exactly.
 
     hostile_files.py CASE DEMO
     hostile_files.py --list
@@ -13,9 +15,9 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 
-from demo_program import (ARRAY_COMMAS, COLON, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH, NOT_RECOGNIZED,  # noqa: E402
-                          SKIPPED, TOO_DEEP, UNTERMINATED, RunFailure, expect_body, main_over_cases, run_body,
-                          write_data)
+from demo_program import (ARRAY_COMMAS, CLOSING, COLON, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH,  # noqa: E402
+                          NOT_RECOGNIZED, SKIPPED, TOO_DEEP, UNTERMINATED, RunFailure, expect_body, expect_failure,
+                          main_over_cases, no_data, run, run_body, write_data)
 
 MILLION = 1000000
 TIMEOUT = 240
@@ -73,29 +75,54 @@ def line_ends(demo):
     expect_body(body, b'[1,2]\n"a\r\nb"\ntrue\n{"k":"v"}\n"x\ry"\n')
 
 
-def directory(demo):
-    # Opening a directory may succeed, but reading it fails at once.
-    body = run_body(demo, lambda d: os.mkdir(os.path.join(d, DATA_FILE)), TIMEOUT)
-    expect_body(body, b"")
+def without_override_capabilities():
+    """The command words that run the demo as root without the two
+    capabilities that let root read any file whatever its permissions, so
+    that it is refused like anybody else; none for another user. None when
+    root cannot be made to give them up."""
+    if not (hasattr(os, "geteuid") and os.geteuid() == 0):
+        return ()
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        print("skipped: running as root, and without setpriv nothing takes away root's right to read")
+        return None
+    return (setpriv, "--bounding-set=-dac_override,-dac_read_search")
 
 
 def unreadable(demo):
-    # Root reads any file whatever its permissions; without the two
-    # capabilities that let it, it is refused like anybody else.
-    prefix = ()
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        setpriv = shutil.which("setpriv")
-        if setpriv is None:
-            print("skipped: running as root, and without setpriv nothing takes away root's right to read")
-            return SKIPPED
-        prefix = (setpriv, "--bounding-set=-dac_override,-dac_read_search")
-
-    def prepare(d):
+    # A data file that is there but cannot be read prints what an empty one
+    # prints, and the run fails with one line that names the file and the
+    # system's reason. A missing file is no failure: it reads as empty.
+    def no_permission(d):
         write_data(b"[1]")(d)
         os.chmod(os.path.join(d, DATA_FILE), 0)
 
-    body = run_body(demo, prepare, TIMEOUT, prefix)
-    expect_body(body, b"")
+    def link_loop(d):
+        os.symlink("other", os.path.join(d, DATA_FILE))
+        os.symlink(DATA_FILE, os.path.join(d, "other"))
+
+    prefix = without_override_capabilities()
+    if prefix is None:
+        return SKIPPED
+    name = os.path.basename(demo).encode()
+    for prepare, reason in [(no_permission, b"Permission denied"),
+                            (lambda d: os.mkdir(os.path.join(d, DATA_FILE)), b"Is a directory"),
+                            (link_loop, b"Too many levels of symbolic links")]:
+        line = b"%s: cannot read %s: %s\n" % (name, DATA_FILE.encode(), reason)
+        expect_failure(run(demo, prepare, TIMEOUT, prefix), 1, line, CLOSING)
+    expect_body(run_body(demo, no_data, TIMEOUT, prefix), b"")
+
+
+def out_of_memory(demo):
+    # Under a limit of address space, with memory run out among many small
+    # blocks and in one block that keeps growing: the values printed before
+    # are written out, then the console's final line feed; one line on
+    # standard error, exit status 1, no abort.
+    line = os.path.basename(demo).encode() + b": out of memory\n"
+    for content in [b'"first"\n[' + b"1," * (20 * MILLION) + b"1]",
+                    b'"first"\n"' + b"x" * (150 * MILLION) + b'"']:
+        done = run(demo, write_data(content), TIMEOUT, address_space_kib=200 * 1024)
+        expect_failure(done, 1, line, b'"first"\n\n')
 
 
 def expected_for_byte(byte):
@@ -129,7 +156,7 @@ def every_byte(demo):
 
 
 CASES = {f.__name__: f for f in (nested_unclosed, nested_closed, big_string, nul_and_invalid_utf8, line_ends,
-                                 directory, unreadable, every_byte)}
+                                 unreadable, out_of_memory, every_byte)}
 
 
 if __name__ == "__main__":

@@ -95,11 +95,15 @@ def _stack_limit_kib():
     return limit // 1024
 
 
-def _with_stack_limit(argv):
-    # The limit is set by a shell that then becomes the program, rather than
-    # by a preexec_fn: harnesses start many runs from threads, where a
-    # preexec_fn is not safe.
-    return ["/bin/sh", "-c", 'ulimit -S -s %d && exec "$@"' % _stack_limit_kib(), "sh"] + list(argv)
+def _with_limits(argv, address_space_kib=None):
+    # The limits are set by a shell that then becomes the program, rather
+    # than by a preexec_fn: harnesses start many runs from threads, where a
+    # preexec_fn is not safe. A limit of address space comes with no core
+    # files, so that a run that aborts under it leaves none.
+    limits = "ulimit -S -s %d" % _stack_limit_kib()
+    if address_space_kib is not None:
+        limits += " && ulimit -v %d && ulimit -c 0" % address_space_kib
+    return ["/bin/sh", "-c", limits + ' && exec "$@"', "sh"] + list(argv)
 
 
 class Run:
@@ -132,18 +136,19 @@ class Run:
         return self.stdout[: len(self.stdout) - len(CLOSING)]
 
 
-def run(demo, prepare, timeout, prefix=()):
+def run(demo, prepare, timeout, prefix=(), address_space_kib=None):
     """Makes a temporary directory, lets prepare(directory) lay out the data
     file in it, and runs the demo there (after the `prefix` command words)
-    with no standard input and the 1 MiB stack. Returns the Run; raises
-    RunFailure when it does not end within `timeout` seconds."""
+    with no standard input, the 1 MiB stack and, when given, that limit of
+    address space. Returns the Run; raises RunFailure when it does not end
+    within `timeout` seconds."""
     with tempfile.TemporaryDirectory(prefix="json-demo-") as directory:
         prepare(directory)
         # Standard output goes to a file: some runs print hundreds of MB.
         output_path = os.path.join(directory, "stdout")
         with open(output_path, "wb") as output:
             try:
-                done = subprocess.run(_with_stack_limit(list(prefix) + [os.path.abspath(demo)]), cwd=directory,
+                done = subprocess.run(_with_limits(list(prefix) + [os.path.abspath(demo)], address_space_kib), cwd=directory,
                                       stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.PIPE,
                                       timeout=timeout)
             except subprocess.TimeoutExpired:
@@ -155,6 +160,20 @@ def run(demo, prepare, timeout, prefix=()):
         if os.path.isfile(data_path):
             os.chmod(data_path, 0o600)
     return Run(done.returncode, stdout, done.stderr)
+
+
+def expect_failure(done, status, stderr, stdout):
+    """A run that failed as it should: that exit status, exactly that on
+    standard error and on standard output."""
+    found = []
+    if done.returncode != status:
+        found.append("exit status %d, expected %d" % (done.returncode, status))
+    if done.stderr != stderr:
+        found.append("standard error %s, expected %s" % (show(done.stderr, 2000), show(stderr)))
+    if done.stdout != stdout:
+        found.append("output " + show_difference(done.stdout, stdout))
+    if found:
+        raise RunFailure("; ".join(found))
 
 
 def run_body(demo, prepare, timeout, prefix=()):

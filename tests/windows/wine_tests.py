@@ -436,6 +436,19 @@ def case_json_demo(wine, a):
     check_equal(wait_for_exit(program), 0, "exit code")
 
 
+def case_unreadable_data_file(wine, a):
+    """A data file that cannot be opened (here a folder): the closing lines,
+    then the line that names the file and the reason, before the prompt;
+    Enter ends it with 1."""
+    os.mkdir(os.path.join(wine.work, "quorvel-primitive-data.txt"))
+    program = wine.start(a.demo)
+    lines = wine.tool(a.inspector, "attach", name_of(a.demo), "title", PROMPT, "dump", "enter", "gone")
+    check_equal(parse_dumps(lines)[0]["rows"],
+                ["", "Everything's been read in and printed out.",
+                 "json-demo.exe: cannot read quorvel-primitive-data.txt: Permission denied"], "rows")
+    check_equal(wait_for_exit(program), 1, "exit code")
+
+
 CASES = {
     "normal-run": case_normal_run,
     "typed-line": case_typed_line,
@@ -446,6 +459,7 @@ CASES = {
     "ctrl-c": case_ctrl_c,
     "ctrl-c-while-printing": case_ctrl_c_while_printing,
     "json-demo": case_json_demo,
+    "unreadable-data-file": case_unreadable_data_file,
 }
 
 

@@ -1,0 +1,171 @@
+// The driver's reading of its data file: a failed read ends the input where
+// it happened, with its reason kept, and the output is exactly that of a
+// file that ends there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <ios>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+#include "app/data_file.h"
+#include "app/demo_driver.h"
+#include "app/json_parser.h"
+#include "app/read_failure_recorder.h"
+#include "scanner/token_scanner.h"
+#include "tests/testing/cout_capture.h"
+
+namespace orvane {
+namespace {
+
+// Hands out `text` a few bytes at a time and then fails as the file stream
+// buffer does on a read error: by throwing std::ios_base::failure with the
+// error code; or, when it does not fail, ends there.
+class FailingAfter : public std::streambuf {
+public:
+    FailingAfter(std::string text_, std::error_code failure_, bool fails_ = true)
+        : text(std::move(text_)), failure(failure_), fails(fails_) {}
+
+    int readsAfterTheEnd = 0;
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (position == text.size()) {
+            ++readsAfterTheEnd;
+            if (fails) throw std::ios_base::failure("read failed", failure);
+            return traits_type::eof();
+        }
+        const std::size_t piece = std::min<std::size_t>(3, text.size() - position);
+        char* const start = &text[position];
+        setg(start, start, start + piece);
+        position += piece;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text;
+    const std::error_code failure;
+    const bool fails;
+    std::size_t position = 0;
+};
+
+using RecordingFailingAfter = ReadFailureRecorder<FailingAfter>;
+
+std::string printedFrom(std::istream& input) {
+    TokenScanner scanner;
+    configureScannerForJSON(scanner);
+    scanner.attachInput(input);
+    CoutCapture printed;
+    printEveryValue(scanner);
+    return printed.text();
+}
+
+std::string printedFromText(const std::string& text) {
+    std::istringstream input(text);
+    return printedFrom(input);
+}
+
+const std::error_code ioError(EIO, std::generic_category());
+
+TEST(DriverReadingTest, AReadErrorPrintsWhatAFileEndingThereWouldAndKeepsTheReason) {
+    const std::string text = "[1,2] {\"k\":\"v\"}\n\"a string\" 007 [true,";
+    // Every cut: inside tokens, between values, inside a value.
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string before = text.substr(0, cut);
+        RecordingFailingAfter buffer(before, ioError);
+        std::istream input(&buffer);
+        EXPECT_EQ(printedFrom(input), printedFromText(before)) << "cut at " << cut;
+        EXPECT_EQ(buffer.failure(), EIO) << "cut at " << cut;
+        // The failed read is not tried again.
+        EXPECT_EQ(buffer.readsAfterTheEnd, 1) << "cut at " << cut;
+    }
+}
+
+TEST(DriverReadingTest, TheReasonIsTheFailuresCodeOrElseAnInputOutputError) {
+    struct Case {
+        std::error_code thrown;
+        int kept;
+    };
+    for (const Case& c : {Case{std::error_code(EISDIR, std::generic_category()), EISDIR},
+                          Case{std::error_code(EACCES, std::system_category()), EACCES},
+                          Case{std::make_error_code(std::io_errc::stream), EIO},
+                          Case{std::error_code(0, std::generic_category()), EIO}}) {
+        RecordingFailingAfter buffer("[1]", c.thrown);
+        std::istream input(&buffer);
+        EXPECT_EQ(printedFrom(input), "[1]\n\nEverything's been read in and printed out.\n");
+        EXPECT_EQ(buffer.failure(), c.kept) << c.thrown.message();
+    }
+}
+
+TEST(DriverReadingTest, AnInputThatEndsIsNoFailure) {
+    RecordingFailingAfter buffer("[1] 2", std::error_code(), false);
+    std::istream input(&buffer);
+    EXPECT_EQ(printedFrom(input), "[1]\n2\n\nEverything's been read in and printed out.\n");
+    EXPECT_EQ(buffer.failure(), 0);
+}
+
+TEST(DriverReadingTest, ALargeReadThatFailsGivesWhatCameBefore) {
+    RecordingFailingAfter buffer("0123456789", ioError);
+    char block[64] = {};
+    EXPECT_EQ(buffer.sgetn(block, sizeof block), 10);
+    EXPECT_EQ(std::string(block, 10), "0123456789");
+    EXPECT_EQ(buffer.failure(), EIO);
+    EXPECT_EQ(buffer.sgetn(block, sizeof block), 0);
+}
+
+// Real files in a directory of the test's own.
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/data-file-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + directory + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string path(const char* name) const { return directory + "/" + name; }
+
+    std::string directory;
+};
+
+TEST_F(DataFileTest, AFileIsReadWholeAndAMissingOneAsEmpty) {
+    // Larger than any one read of the buffer.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "[" + std::to_string(i) + "]\n";
+    std::ofstream(path("data")) << text;
+    DataFile present(path("data").c_str());
+    EXPECT_EQ(printedFrom(present.stream()), printedFromText(text));
+    EXPECT_EQ(present.failure(), 0);
+
+    DataFile missing(path("missing").c_str());
+    EXPECT_EQ(printedFrom(missing.stream()), printedFromText(""));
+    EXPECT_EQ(missing.failure(), 0);
+}
+
+TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
+    ASSERT_EQ(::mkdir(path("directory").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("loop", path("loop").c_str()), 0);
+    struct Case {
+        const char* name;
+        int reason;
+    };
+    for (const Case& c : {Case{"directory", EISDIR}, Case{"loop", ELOOP}}) {
+        DataFile file(path(c.name).c_str());
+        EXPECT_EQ(printedFrom(file.stream()), printedFromText("")) << c.name;
+        EXPECT_EQ(file.failure(), c.reason) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace orvane
