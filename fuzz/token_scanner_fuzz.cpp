@@ -10,9 +10,10 @@
 // only whitespace skipping on, they give it back less some whitespace. An
 // unterminated string consumes the rest of the text, so there the tokens
 // before the error must be followed in the text by exactly such a string.
-// And where the stream buffer ends must not matter: a reading from one
-// large buffer and one across refills of a few bytes give the same tokens
-// at the same positions.
+// And how the stream is read must not matter: the scanner reading from one
+// large stream buffer and across refills of a few bytes gives the tokens,
+// the positions after them and the final stream state that its plain build,
+// reading every character through get(), gives.
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -23,6 +24,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/token_reading.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
 #include "tests/scanner/chunked_stream.h"
@@ -32,40 +34,15 @@ namespace {
 using orvane::fuzzCheck;
 using orvane::visible;
 
-const std::vector<std::vector<std::string>> operatorSets = {
-    {},
-    {"<=", "<<=", ">=", "==", "!=", "&&", "||"},
-    {"->", "::", "...", "//", "/*", "*/", "e+", ".5"},
-    {"AND", "Or", "x", "\"\"", "''", " \t", "\r\n"},
-};
-
 struct Options {
     bool whitespaceSkipping;
     bool commentSkipping;
-    bool numberScanning;
-    bool stringScanning;
-    std::size_t operatorSet;
-    bool extraWordChars;
     bool streamInput;
 };
 
 Options readOptions(std::uint8_t byte) {
-    return Options{(byte & 1) != 0,
-                   (byte & 2) != 0,
-                   (byte & 4) != 0,
-                   (byte & 8) != 0,
-                   static_cast<std::size_t>((byte >> 4) & 3),
-                   (byte & 64) != 0,
-                   (byte & 128) != 0};
-}
-
-void configure(orvane::TokenScanner& scanner, const Options& options) {
-    if (options.whitespaceSkipping) scanner.enableWhitespaceSkipping();
-    if (options.commentSkipping) scanner.enableCommentSkipping();
-    if (options.numberScanning) scanner.enableNumberScanning();
-    if (options.stringScanning) scanner.enableStringScanning();
-    if (options.extraWordChars) scanner.addWordChars("_$.\x80\xff");
-    for (const std::string& op : operatorSets[options.operatorSet]) scanner.defineOperator(op);
+    using orvane::fuzzing::optionSet;
+    return Options{optionSet(byte, 0), optionSet(byte, 1), orvane::fuzzing::readsCallersStream(byte)};
 }
 
 bool isBlank(char ch) {
@@ -147,45 +124,21 @@ void probe(orvane::TokenScanner& scanner, std::uint8_t steering, std::size_t cou
     }
 }
 
-// The tokens of the whole text, and whether it ended in an unterminated
-// string, read with the given options and without probes.
-struct Reading {
-    std::vector<std::string> tokens;
-    std::vector<int> positions;
-    bool unterminated = false;
-};
-
-Reading readEverything(std::istream& stream, const Options& options) {
-    orvane::TokenScanner scanner;
-    configure(scanner, options);
-    scanner.attachInput(stream);
-    Reading reading;
-    try {
-        while (true) {
-            std::string token = scanner.readToken();
-            reading.positions.push_back(scanner.getPosition());
-            if (token.empty()) break;
-            reading.tokens.push_back(std::move(token));
-        }
-    } catch (const orvane::ErrorException&) {
-        reading.unterminated = true;
-    }
-    return reading;
-}
-
-// Tokens found whole in a large stream buffer must be the tokens read across
-// refills of a few bytes, at the same positions.
-void checkBufferEndsChangeNothing(const Options& options, const std::string& text, std::uint8_t steering) {
+// The buffered reading, from one large buffer and across refills of a few
+// bytes, must be the plain one.
+void checkBufferedReadingIsPlainReading(std::uint8_t options, const std::string& text,
+                                        std::uint8_t steering) {
+    using orvane::fuzzing::TokenReading;
+    const TokenReading plain = orvane::fuzzing::readPlainly(text, options);
     std::istringstream whole(text);
-    const Reading expected = readEverything(whole, options);
-    orvane::testing::ChunkedStream chunked(text, 1 + steering % 5);
-    const Reading actual = readEverything(chunked.get(), options);
-    fuzzCheck(actual.tokens == expected.tokens && actual.positions == expected.positions &&
-                  actual.unterminated == expected.unterminated,
-              [&] {
-                  return "refills of " + std::to_string(1 + steering % 5) + " bytes change the reading of " +
-                         visible(text);
-              });
+    fuzzCheck(orvane::fuzzing::readEverything(whole, options) == plain,
+              [&] { return "the buffered reading of " + visible(text) + " is not the plain one"; });
+    const std::size_t chunk = 1 + steering % 5;
+    orvane::testing::ChunkedStream chunked(text, chunk);
+    fuzzCheck(orvane::fuzzing::readEverything(chunked.get(), options) == plain, [&] {
+        return "the reading of " + visible(text) + " across refills of " + std::to_string(chunk) +
+               " bytes is not the plain one";
+    });
 }
 
 }  // namespace
@@ -193,13 +146,14 @@ void checkBufferEndsChangeNothing(const Options& options, const std::string& tex
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     orvane::throwErrors = true;
     orvane::FuzzInput input(data, size);
-    const Options options = readOptions(input.takeByte());
+    const std::uint8_t optionByte = input.takeByte();
+    const Options options = readOptions(optionByte);
     const std::uint8_t steering = input.takeByte();
     const std::string text = input.takeRest();
 
     std::istringstream stream(text);
     orvane::TokenScanner scanner;
-    configure(scanner, options);
+    orvane::fuzzing::configure(scanner, optionByte);
     if (options.streamInput) {
         scanner.attachInput(stream);
     } else {
@@ -227,6 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzCheck(scanner.readToken().empty(), [&] { return "a token after the end of " + visible(text); });
     checkTokensGiveBackText(options, text, joined, unterminated);
-    checkBufferEndsChangeNothing(options, text, steering);
+    checkBufferedReadingIsPlainReading(optionByte, text, steering);
     return 0;
 }

@@ -4,6 +4,8 @@
 #ifndef ORVANE_SCANNER_ASCII_CLASSES_H
 #define ORVANE_SCANNER_ASCII_CLASSES_H
 
+#include <string>
+
 namespace orvane {
 namespace ascii {
 
@@ -16,6 +18,18 @@ inline bool isWhitespace(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'
 
 // The code of a char, taken as its unsigned byte value.
 inline int codeOf(char ch) { return static_cast<unsigned char>(ch); }
+
+inline bool isQuote(int ch) { return ch == '"' || ch == '\''; }
+
+// A letter, a digit, or one of the scanner's extra word characters.
+inline bool isWordCode(int ch, const std::string& extraWordChars) {
+    if (isLetter(ch) || isDigit(ch)) return true;
+    if (ch < 0) return false;
+    for (const char extra : extraWordChars) {
+        if (codeOf(extra) == ch) return true;
+    }
+    return false;
+}
 
 }  // namespace ascii
 }  // namespace orvane

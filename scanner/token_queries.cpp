@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "scanner/ascii_classes.h"
-#include "scanner/character_layer.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
 
 namespace orvane {
+inline namespace ORVANE_SCANNER_BUILD {
 
 namespace {
 
@@ -88,7 +88,7 @@ TokenKind TokenScanner::classifyToken(std::string token) const {
     if (first == '"') return TOKEN_STRING;
     if (first == '\'' && token.size() > 1) return TOKEN_STRING;
     if (ascii::isDigit(first)) return TOKEN_NUMBER;
-    if (isWordCode(first)) return TOKEN_WORD;
+    if (ascii::isWordCode(first, extraWordChars)) return TOKEN_WORD;
     return TOKEN_OPERATOR;
 }
 
@@ -149,4 +149,5 @@ std::string TokenScanner::unquoteToken(std::string token) const {
     return result;
 }
 
+}  // namespace ORVANE_SCANNER_BUILD
 }  // namespace orvane

@@ -1,5 +1,5 @@
-// The scanner object: construction, input and options. The character layer
-// is in scanner/character_layer.h.
+// The scanner object: construction, input and options. How characters are
+// read is in scanner/character_source.h.
 #include "scanner/token_scanner.h"
 
 #include <sstream>
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "scanner/ascii_classes.h"
-#include "scanner/character_layer.h"
 
 namespace orvane {
+inline namespace ORVANE_SCANNER_BUILD {
 
 // Every constructor starts with no stream and the options off (the
 // members' own initialisers), and only then attaches its input.
@@ -52,6 +52,7 @@ void TokenScanner::addWordChars(const std::string& chars) { extraWordChars += ch
 
 void TokenScanner::defineOperator(std::string op) { operators.insertWord(std::move(op)); }
 
-bool TokenScanner::isWordChar(char ch) const { return isWordCode(ascii::codeOf(ch)); }
+bool TokenScanner::isWordChar(char ch) const { return ascii::isWordCode(ascii::codeOf(ch), extraWordChars); }
 
+}  // namespace ORVANE_SCANNER_BUILD
 }  // namespace orvane

@@ -17,14 +17,25 @@
 #ifndef ORVANE_SCANNER_TOKEN_SCANNER_H
 #define ORVANE_SCANNER_TOKEN_SCANNER_H
 
-#include <cstddef>
 #include <istream>
 #include <string>
 
 #include "collections/stack.h"
 #include "support/lexicon.h"
 
+// The scanner is built to read its stream in one of two ways (see
+// scanner/character_source.h): from the stream buffer's window, or, with
+// ORVANE_SCANNER_PLAIN_READS set, one character at a time through get(). Each
+// build has a namespace of its own, so one program may hold both and compare
+// them.
+#if ORVANE_SCANNER_PLAIN_READS
+#define ORVANE_SCANNER_BUILD plain_reads
+#else
+#define ORVANE_SCANNER_BUILD buffered_reads
+#endif
+
 namespace orvane {
+inline namespace ORVANE_SCANNER_BUILD {
 
 // The kind of a token text, as classifyToken reads it from its first
 // character.
@@ -89,55 +100,11 @@ public:
     std::string unquoteToken(std::string token) const;
 
 private:
-    // The character layer: byte values 0-255, or -1 for end of input.
-    int readChar();
-    int takeBufferedChar();
-    void unreadChar(int ch);
-    bool readsStreamDirectly() const;
-    // The characters the stream buffer holds now that may be taken
-    // directly; an empty window when the stream is not read directly.
-    struct BufferedWindow {
-        const char* begin;
-        const char* end;
-    };
-    BufferedWindow bufferedWindow() const;
-    void takeBuffered(std::size_t count);
-    bool isWordCode(int ch) const;
+    // readToken's token scanners, one per kind of token, over the character
+    // source (token_recognition.cpp).
+    class Recognizer;
+
     void deleteOwnedInput();
-
-    // Where the next token lies in the stream buffer, if it lies there
-    // whole and may be taken in one piece (see buffered_tokens.h). The
-    // buffer is not advanced here.
-    struct BufferedToken {
-        // The token's text in the buffer; a length of 0 when the token is to
-        // be read character by character, after the blanks to be skipped.
-        const char* text;
-        std::size_t length;
-        // The characters the token takes from the buffer: the blanks before
-        // it, its text and, for a number or a word, the character after it.
-        std::size_t taken;
-        // That character was read one too far and is given back.
-        bool givesBackNext;
-    };
-    BufferedToken findBufferedToken() const;
-    bool isLoneCharacterToken(int ch) const;
-    std::string readTokenByCharacters();
-
-    // Skips whitespace and reads the character after it.
-    int readCharAfterBlanks();
-    void skipLineComment();
-    void skipBlockComment();
-    std::string scanWordToken();
-    std::string scanNumber();
-    std::string scanQuotedToken();
-    // The same scanners, given the token's first character already read,
-    // as readToken has it: the same as giving it back and reading it again.
-    std::string scanWordToken(int first);
-    std::string scanNumber(int first);
-    std::string scanQuotedToken(int delimiter);
-    template <typename Accept>
-    int readRun(std::string& token, Accept&& accept);
-    std::string scanOperator(int first);
 
     // The text last attached; the string stream reads a copy of its own.
     std::string inputText;
@@ -157,6 +124,7 @@ private:
     Lexicon operators;
 };
 
+}  // namespace ORVANE_SCANNER_BUILD
 }  // namespace orvane
 
 #endif

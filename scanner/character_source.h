@@ -1,0 +1,335 @@
+// The scanner's character source: the one reader every token scanner reads
+// through. It serves the characters given back first (the scanner's
+// look-ahead store, codes 0-255 or -1 for end of input), then the stream.
+//
+// A character may be looked at (peek) before it is taken. Every character
+// looked at is afterwards either taken as part of a token or held, taken
+// from the stream and put into the look-ahead store (holdNext), as the
+// character a token's scanner reads one too far. So the stream's position and
+// state after a token are those of reading it one character at a time.
+//
+// The stream is read in one of two ways, and nothing above this reader knows
+// which:
+// - plainly: one character at a time through the stream's get(), which
+//   builds a sentry per character (flushing a tied stream), reports the end
+//   and read errors in the stream's state and calls the stream buffer's
+//   refill. A character looked at is read at once and held.
+// - from the stream buffer's window: on a good stream that is tied to
+//   nothing and throws no exceptions of its own, get()'s sentry does
+//   nothing, so the characters the buffer holds are taken in place, and runs
+//   of them (blanks, digits, word characters, a string up to its quote) are
+//   found with pointer arithmetic and copied into a token in one piece. When
+//   the window runs out, one character goes through get(), which refills the
+//   buffer and handles the end of input and read errors just as it does for
+//   the plain way; the window is then taken up again after the refill, so a
+//   token spills across a refill without the scanners noticing.
+// Building with ORVANE_SCANNER_PLAIN_READS set forces the plain way.
+//
+// A reader lives for one token: what it took from the window is handed back
+// to the stream buffer when it is destroyed, before anyone else can look at
+// the stream.
+#ifndef ORVANE_SCANNER_CHARACTER_SOURCE_H
+#define ORVANE_SCANNER_CHARACTER_SOURCE_H
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <type_traits>
+
+#include "collections/stack.h"
+#include "scanner/ascii_classes.h"
+#include "scanner/token_scanner.h"
+#include "support/assertions.h"
+#include "support/out_of_line.h"
+
+namespace orvane {
+inline namespace ORVANE_SCANNER_BUILD {
+
+namespace window {
+
+// The stream buffer's get area, [gptr, egptr), is protected, and the public
+// interface hands it out one character at a time (sgetc, sbumpc): that costs
+// the whole demo about a tenth of its time on records and nested data, and
+// gives no way to find a closing quote with memchr or copy a run in one
+// piece. A class derived from std::streambuf may name those members, and a
+// pointer to them then works on any stream buffer. This is the only place
+// that reaches into a stream buffer; nothing else of it is touched.
+class GetArea : private std::streambuf {
+public:
+    static const char* next(std::streambuf* buffer) { return (buffer->*&GetArea::gptr)(); }
+    static const char* end(std::streambuf* buffer) { return (buffer->*&GetArea::egptr)(); }
+    static void advance(std::streambuf* buffer, std::ptrdiff_t count) {
+        (buffer->*&GetArea::gbump)(static_cast<int>(count));
+    }
+};
+
+// The first character at or after `start` that is no blank, or `end`.
+// Indentation comes in long runs of spaces, which are passed eight at a time
+// once a blank is followed by a space; a lone blank between tokens costs no
+// more than a test. Comparing a whole word with eight spaces does not depend
+// on the byte order.
+inline const char* skipBlanks(const char* start, const char* end) {
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+    while (start != end && ascii::isWhitespace(ascii::codeOf(*start))) {
+        ++start;
+        if (start == end || *start != ' ') continue;
+        while (end - start >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, start, sizeof word);
+            if (word != kEightSpaces) break;
+            start += 8;
+        }
+    }
+    return start;
+}
+
+// The first character at or after `start` that is no decimal digit, or
+// `end`. Numbers are of every length, so a loop that stops at the first
+// non-digit mispredicts its exit once per number; where eight characters are
+// at hand and the byte order allows, the first non-digit among them is found
+// from one word without a branch per character. In a byte b the high bit of
+// (b + 0x46) | (b - 0x30) is set exactly when b is below '0' or above '9';
+// carries and borrows run only from a non-digit upwards, so the lowest byte
+// marked is the first non-digit.
+inline const char* skipDigits(const char* start, const char* end) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (end - start >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, start, sizeof word);
+        const std::uint64_t nonDigits =
+            ((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u;
+        if (nonDigits != 0) return start + __builtin_ctzll(nonDigits) / 8;
+        start += 8;
+    }
+#endif
+    while (start != end && ascii::isDigit(ascii::codeOf(*start))) ++start;
+    return start;
+}
+
+// The first `delimiter` at or after `start`, or `end`.
+inline const char* findChar(const char* start, const char* end, char delimiter) {
+    const void* const found = std::memchr(start, delimiter, static_cast<std::size_t>(end - start));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+}  // namespace window
+
+class CharacterSource {
+public:
+    CharacterSource(std::istream& stream, Stack<int>& heldBack) : input(stream), held(heldBack) {}
+    ~CharacterSource() { handBackWindow(); }
+    CharacterSource(const CharacterSource&) = delete;
+    CharacterSource& operator=(const CharacterSource&) = delete;
+
+    // The next character, not taken.
+    int peek() {
+        if (!held.isEmpty()) return held.peek();
+        if (next != end) return ascii::codeOf(*next);
+        return peekOutsideWindow();
+    }
+
+    // Takes the next character.
+    int take() {
+        if (!held.isEmpty()) return held.pop();
+        if (next != end) return ascii::codeOf(*next++);
+        return takeOutsideWindow();
+    }
+
+    // Gives a character back: it is the next one taken.
+    void giveBack(int ch) {
+        ORVANE_ASSERT(ch >= -1 && ch <= 255);
+        held.push(ch);
+    }
+
+    // The character after a token, read one too far and given back.
+    void holdNext() {
+        if (held.isEmpty()) held.push(take());
+    }
+
+    // Passes whitespace and returns the first other character, looked at,
+    // not taken.
+    int skipBlanks() {
+        return passRun(ascii::isWhitespace, window::skipBlanks, [](const char*, std::size_t) {});
+    }
+
+    // The next character and the characters of `inClass` after it, as one
+    // string; the first character outside the class (end of input included)
+    // is looked at, not taken.
+    template <typename InClass>
+    std::string takeFirstAndRunWhile(InClass inClass) {
+        return takeFirstAndRun(inClass, [&inClass](const char* from, const char* to) {
+            while (from != to && inClass(ascii::codeOf(*from))) ++from;
+            return from;
+        });
+    }
+
+    // takeFirstAndRunWhile for decimal digits; appendDigits appends them.
+    std::string takeFirstAndDigits() { return takeFirstAndRun(ascii::isDigit, window::skipDigits); }
+    void appendDigits(std::string& token) {
+        static_cast<void>(passRun(ascii::isDigit, window::skipDigits, Append{token}));
+    }
+
+    // The next character and every one after it up to and including the
+    // next `delimiter`, as one string; when the input ends first, the string
+    // ends without it (the end is looked at, not taken).
+    std::string takeFirstAndRunThrough(char delimiter) {
+        const bool inWindow = held.isEmpty() && (next != end || takeUpWindow());
+        const char* const found = inWindow ? window::findChar(next + 1, end, delimiter) : end;
+        std::string token = found != end ? std::string(next, found + 1) : std::string();
+        if (found != end) {
+            next = found + 1;
+        } else {
+            token += static_cast<char>(static_cast<unsigned char>(take()));
+            static_cast<void>(appendRunThrough(token, delimiter));
+        }
+        return token;
+    }
+
+    // Appends every character up to and including the next `delimiter` to
+    // `token`; false when the input ends first (looked at, not taken).
+    bool appendRunThrough(std::string& token, char delimiter) {
+        if (passRun(NotChar{ascii::codeOf(delimiter)}, FindChar{delimiter}, Append{token}) == -1)
+            return false;
+        token += static_cast<char>(static_cast<unsigned char>(take()));
+        return true;
+    }
+
+private:
+    struct NotChar {
+        int code;
+        bool operator()(int ch) const { return ch != code && ch != -1; }
+    };
+    struct FindChar {
+        char delimiter;
+        const char* operator()(const char* from, const char* to) const {
+            return window::findChar(from, to, delimiter);
+        }
+    };
+    struct Append {
+        std::string& token;
+        void operator()(const char* run, std::size_t length) const { token.append(run, length); }
+        void operator()(int ch) const { token += static_cast<char>(static_cast<unsigned char>(ch)); }
+    };
+
+    // A token that lies whole in the window is built with one construction.
+    // One string is returned on every path, so that it is built in place.
+    template <typename InClass, typename RunEnd>
+    std::string takeFirstAndRun(InClass&& inClass, RunEnd&& runEnd) {
+        const bool inWindow = held.isEmpty() && (next != end || takeUpWindow());
+        const char* const stop = inWindow ? runEnd(next + 1, end) : end;
+        std::string token = stop != end ? std::string(next, stop) : std::string();
+        if (stop != end) {
+            next = stop;
+        } else {
+            token += static_cast<char>(static_cast<unsigned char>(take()));
+            static_cast<void>(passRun(inClass, runEnd, Append{token}));
+        }
+        return token;
+    }
+
+    // Passes the characters of `inClass`, each handed to `keep` (as a code
+    // one at a time, or as runs of the window), and stops at the first one
+    // outside the class, which is looked at, not taken, and returned.
+    // `runEnd(start, end)` finds where the class ends inside the window.
+    template <typename InClass, typename RunEnd, typename Keep>
+    int passRun(InClass&& inClass, RunEnd&& runEnd, Keep&& keep) {
+        while (true) {
+            if (held.isEmpty() && (next != end || takeUpWindow())) {
+                const char* const stop = runEnd(next, end);
+                keepRun(keep, next, stop);
+                next = stop;
+                if (stop != end) return ascii::codeOf(*stop);
+                continue;
+            }
+            const int ch = held.isEmpty() ? peekOutsideWindow() : held.peek();
+            if (!inClass(ch)) return ch;
+            keepCode(keep, held.pop());
+        }
+    }
+
+    template <typename Keep>
+    static void keepRun(Keep& keep, const char* from, const char* to) {
+        if constexpr (std::is_invocable_v<Keep&, const char*, std::size_t>) {
+            if (to != from) keep(from, static_cast<std::size_t>(to - from));
+        }
+    }
+    template <typename Keep>
+    static void keepCode(Keep& keep, int ch) {
+        if constexpr (std::is_invocable_v<Keep&, int>) keep(ch);
+    }
+
+    // The ways of peek and take for a character that is held, that starts a
+    // fresh window, or that is read plainly; kept out of the token scanners'
+    // way.
+    ORVANE_OUT_OF_LINE int peekOutsideWindow() {
+        if (held.isEmpty()) {
+            if (takeUpWindow()) return ascii::codeOf(*next);
+            held.push(readPlainly());
+        }
+        return held.peek();
+    }
+    ORVANE_OUT_OF_LINE int takeOutsideWindow() {
+        if (!held.isEmpty()) return held.pop();
+        if (takeUpWindow()) return ascii::codeOf(*next++);
+        return readPlainly();
+    }
+
+    // One character through the stream's get(): its byte value 0-255, or -1
+    // when the stream is at its end or cannot be read.
+    int readPlainly() {
+        using Traits = std::istream::traits_type;
+        const std::istream::int_type ch = input.get();
+        if (Traits::eq_int_type(ch, Traits::eof())) return -1;
+        return ascii::codeOf(Traits::to_char_type(ch));
+    }
+
+    // Hands back what was taken of the window, then takes up the stream
+    // buffer's window afresh; false when it is empty or the stream is to be
+    // read plainly.
+    bool takeUpWindow() {
+#if ORVANE_SCANNER_PLAIN_READS
+        return false;
+#else
+        handBackWindow();
+        if (!input.good() || input.tie() != nullptr || input.exceptions() != std::ios_base::goodbit)
+            return false;
+        buffer = input.rdbuf();
+        start = next = window::GetArea::next(buffer);
+        end = window::GetArea::end(buffer);
+        return next != end;
+#endif
+    }
+
+    // The buffer is advanced by an int count, so in steps of at most
+    // INT_MAX characters.
+    void handBackWindow() {
+        ORVANE_ASSERT(start <= next && next <= end);
+        if (next != start) {
+            while (next - start > INT_MAX) {
+                window::GetArea::advance(buffer, INT_MAX);
+                start += INT_MAX;
+            }
+            window::GetArea::advance(buffer, next - start);
+        }
+        start = next = end = nullptr;
+    }
+
+    std::istream& input;
+    Stack<int>& held;
+    // The window: [start, end) of the buffer's get area as last taken up, of
+    // which [start, next) is taken and not yet handed back.
+    std::streambuf* buffer = nullptr;
+    const char* start = nullptr;
+    const char* next = nullptr;
+    const char* end = nullptr;
+};
+
+}  // namespace ORVANE_SCANNER_BUILD
+}  // namespace orvane
+
+#endif
