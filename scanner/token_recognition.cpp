@@ -156,8 +156,7 @@ private:
     // of input included, which is then read again as end of input by the
     // next token.
     std::string scanNumber() {
-        ORVANE_ASSERT(scanner.numberScanning);
-        if (!ascii::isDigit(source.peek())) illegalCallToScanNumber();
+        ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::NUMBER);
         std::string token = source.takeFirstAndDigits();
         const int after = source.peek();
         if (after == '.' || after == 'E' || after == 'e') readFractionAndExponent(token, after);
@@ -180,11 +179,6 @@ private:
             if (sign == '+' || sign == '-') token += charOf(source.take());
             source.appendDigits(token);
         }
-    }
-
-    [[noreturn]] ORVANE_OUT_OF_LINE void illegalCallToScanNumber() {
-        source.holdNext();
-        error("Internal error: illegal call to scanNumber");
     }
 
     std::string scanWordToken() {
