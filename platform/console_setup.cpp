@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/console_platform.h"
 #include "platform/console_state.h"
+#include "platform/system_message.h"
 
 namespace orvane {
 
@@ -150,7 +151,7 @@ void reportSystemError(const char* callName) {
     } else {
         // The system has no text for this code: the code itself, on a line
         // of its own as the system's texts are.
-        platform.outputDebugString(("error code " + std::to_string(code) + "\n").c_str());
+        platform.outputDebugString((unknownSystemErrorText(code) + "\n").c_str());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/console_platform.h"
 #include "platform/out_of_memory.h"
 #include "platform/runner.h"
+#include "platform/system_message.h"
 #include "support/program_name.h"
 
 namespace orvane {
@@ -35,18 +36,6 @@ public:
         closeConsoleStreams();
     }
 };
-
-// The system's text for an error code, without the line end it may carry.
-std::string describeSystemError(ConsolePlatform& platform, std::uint32_t code) {
-    char* systemText = platform.formatMessage(systemMessageFlags, code, userDefaultLanguage);
-    if (systemText == nullptr) return "error code " + std::to_string(code);
-    std::string text = systemText;
-    platform.localFree(systemText);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    return text;
-}
 
 // A run whose output did not all arrive has not succeeded, whatever the
 // program returned: say so on standard error, once, and fail the run.

@@ -2,9 +2,10 @@
 // the program runs in (see terminal_session.h for which one that is).
 //
 // There is no window to make, hide or show, and no screen buffer to read
-// back, so the layer keeps a small model of the console: the buffer and
-// window sizes asked for, checked as a console checks them, with every
-// change that a terminal can show sent to it as an escape sequence.
+// back, so what a Win32 console keeps is kept by the console model
+// (console_model.h): handles, buffer and window, locks, error codes and
+// their texts. Each method asks the model, then sends the terminal what it
+// can show of the change.
 #include <fcntl.h>
 #include <syslog.h>
 #include <termios.h>
@@ -13,14 +14,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iostream>
-#include <mutex>
-#include <new>
 #include <string>
 
 #include "platform/console_platform.h"
+#include "platform/posix/console_model.h"
 #include "platform/posix/control_signals.h"
 #include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_message_box.h"
@@ -31,19 +30,14 @@ namespace orvane {
 
 namespace {
 
-// Handles are the standard descriptors plus one, so that none is null.
-const ConsoleHandle inputHandle{STDIN_FILENO + 1};
-const ConsoleHandle outputHandle{STDOUT_FILENO + 1};
-const ConsoleHandle errorHandle{STDERR_FILENO + 1};
-const WindowHandle terminalWindow{1};
-const WindowHandle desktopWindow{2};
+const ConsoleHandle inputHandle = ConsoleModel::handleOf(StandardDevice::input);
+const ConsoleHandle outputHandle = ConsoleModel::handleOf(StandardDevice::output);
+const ConsoleHandle errorHandle = ConsoleModel::handleOf(StandardDevice::error);
 
-thread_local std::uint32_t lastError = 0;
+bool fail(int code) { return ConsoleModel::fail(code); }
 
-bool fail(int code) {
-    lastError = static_cast<std::uint32_t>(code);
-    return false;
-}
+// A change the model took (0), or its refusal as the method's failure.
+bool modelled(int refusal) { return refusal == 0 ? true : fail(refusal); }
 
 std::terminate_handler previousTerminateHandler = nullptr;
 
@@ -60,14 +54,7 @@ public:
     bool allocConsole() override {
         openTerminalSession();
         restoreTerminalOnSignals();
-        // The model: a window as large as the terminal (80 by 25 when its
-        // size is unknown), a buffer as large as the window.
-        const std::int16_t columns = static_cast<std::int16_t>(initialColumns() > 0 ? initialColumns() : 80);
-        const std::int16_t rows = static_cast<std::int16_t>(initialRows() > 0 ? initialRows() : 25);
-        model.size = CellCoordinate{columns, rows};
-        model.cursorPosition = CellCoordinate{0, 0};
-        model.window =
-            CellRectangle{0, 0, static_cast<std::int16_t>(columns - 1), static_cast<std::int16_t>(rows - 1)};
+        model.reset(initialColumns(), initialRows());
         previousTerminateHandler = std::set_terminate(restoreTerminalThenTerminate);
         std::atexit(restoreTerminal);
         return true;
@@ -78,24 +65,14 @@ public:
         return true;
     }
 
-    WindowHandle getConsoleWindow() override { return terminalWindow; }
+    WindowHandle getConsoleWindow() override { return ConsoleModel::consoleWindow(); }
 
     // A terminal's window is always shown.
     bool showWindow(WindowHandle window, ShowCommand) override {
-        return window == terminalWindow ? true : fail(EBADF);
+        return window == ConsoleModel::consoleWindow() ? true : fail(EBADF);
     }
 
-    ConsoleHandle getStdHandle(StandardDevice device) override {
-        switch (device) {
-            case StandardDevice::input:
-                return inputHandle;
-            case StandardDevice::output:
-                return outputHandle;
-            case StandardDevice::error:
-                return errorHandle;
-        }
-        return ConsoleHandle{};
-    }
+    ConsoleHandle getStdHandle(StandardDevice device) override { return ConsoleModel::handleOf(device); }
 
     // The descriptors stay open until the process ends (the run still
     // checks and reports its output after the closing); closing the
@@ -115,7 +92,7 @@ public:
 
     bool getConsoleScreenBufferInfo(ConsoleHandle output, ScreenBufferInfo& info) override {
         if (output != outputHandle) return fail(EBADF);
-        info = model;
+        info = model.screenBuffer();
         return true;
     }
 
@@ -138,27 +115,14 @@ public:
     // A terminal keeps its own scroll-back; the model takes the size.
     bool setConsoleScreenBufferSize(ConsoleHandle output, CellCoordinate size) override {
         if (output != outputHandle) return fail(EBADF);
-        if (size.x <= 0 || size.y <= 0) return fail(EINVAL);
-        model.size = size;
-        return true;
+        return modelled(model.resizeBuffer(size));
     }
 
     bool setConsoleWindowInfo(ConsoleHandle output, bool absolute, const CellRectangle& window) override {
         if (output != outputHandle) return fail(EBADF);
-        CellRectangle wanted = window;
-        if (!absolute) {
-            wanted.left = static_cast<std::int16_t>(model.window.left + window.left);
-            wanted.top = static_cast<std::int16_t>(model.window.top + window.top);
-            wanted.right = static_cast<std::int16_t>(model.window.right + window.right);
-            wanted.bottom = static_cast<std::int16_t>(model.window.bottom + window.bottom);
-        }
-        // As a console does: the window must lie inside the buffer.
-        if (wanted.left < 0 || wanted.top < 0 || wanted.right < wanted.left || wanted.bottom < wanted.top ||
-            wanted.right >= model.size.x || wanted.bottom >= model.size.y) {
-            return fail(EINVAL);
-        }
-        model.window = wanted;
-        requestWindowSize(wanted.right - wanted.left + 1, wanted.bottom - wanted.top + 1);
+        if (!modelled(model.placeWindow(absolute, window))) return false;
+        const CellRectangle& placed = model.screenBuffer().window;
+        requestWindowSize(placed.right - placed.left + 1, placed.bottom - placed.top + 1);
         return true;
     }
 
@@ -176,28 +140,18 @@ public:
         return routeControlSignals(add ? routine : nullptr) ? true : fail(errno);
     }
 
-    bool initializeCriticalSection(LockHandle& lock) override {
-        std::mutex* made = new (std::nothrow) std::mutex;
-        if (made == nullptr) return fail(ENOMEM);
-        lock.value = reinterpret_cast<std::intptr_t>(made);
-        return true;
-    }
+    bool initializeCriticalSection(LockHandle& lock) override { return ConsoleModel::makeLock(lock); }
 
-    void deleteCriticalSection(LockHandle& lock) override {
-        // The lock handle is an integer, as the Win32 one is; it holds the
-        // address of the mutex made above.
-        delete reinterpret_cast<std::mutex*>(lock.value);  // NOLINT(performance-no-int-to-ptr)
-        lock.value = 0;
-    }
+    void deleteCriticalSection(LockHandle& lock) override { ConsoleModel::deleteLock(lock); }
 
     // The standard descriptors already are the console's; text mode is
     // the only mode here.
     int openOsfHandle(ConsoleHandle handle, bool) override {
-        if (handle != inputHandle && handle != outputHandle && handle != errorHandle) {
+        const int descriptor = ConsoleModel::descriptorOf(handle);
+        if (descriptor == -1) {
             fail(EBADF);
             return -1;
         }
-        const int descriptor = static_cast<int>(handle.value - 1);
         if (::fcntl(descriptor, F_GETFD) == -1) {
             fail(errno);
             return -1;
@@ -207,11 +161,12 @@ public:
 
     // The stream on a standard descriptor is the standard stream itself.
     StreamHandle fdopen(int descriptor, const char* mode) override {
-        if (descriptor < 0 || descriptor > 2 || mode == nullptr) {
+        const StreamHandle stream = ConsoleModel::streamOn(descriptor);
+        if (stream.isNull() || mode == nullptr) {
             fail(EINVAL);
             return StreamHandle{};
         }
-        return StreamHandle{descriptor + 1};
+        return stream;
     }
 
     // The formatted objects get the stream buffers of this layer; the
@@ -261,7 +216,7 @@ public:
         return showTerminalMessageBox(caption, text) ? 1 : 0;
     }
 
-    WindowHandle getDesktopWindow() override { return desktopWindow; }
+    WindowHandle getDesktopWindow() override { return ConsoleModel::desktopWindow(); }
 
     // The debugger output is the system log at debug priority, a line per
     // message: dropped when nothing listens, as a debugger's output is
@@ -277,16 +232,13 @@ public:
         }
     }
 
-    std::uint32_t getLastError() override { return lastError; }
+    std::uint32_t getLastError() override { return ConsoleModel::lastError(); }
 
     char* formatMessage(std::uint32_t, std::uint32_t code, std::uint32_t) override {
-        const std::string text = std::string(std::strerror(static_cast<int>(code))) + "\n";
-        char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-        if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-        return copy;
+        return ConsoleModel::messageText(code);
     }
 
-    void localFree(char* text) override { std::free(text); }
+    void localFree(char* text) override { ConsoleModel::freeMessageText(text); }
 
     std::uint32_t finishStandardOutput() override {
         StandardOutputBuffer* output = standardOutputBuffer();
@@ -296,7 +248,7 @@ public:
     }
 
 private:
-    ScreenBufferInfo model;
+    ConsoleModel model;
     std::string debugLine;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/printable_text.h"
 #include "platform/posix/terminal_session.h"
 
 namespace orvane {
@@ -15,18 +16,14 @@ namespace {
 
 const char* const dismissHint = "[ OK ]  press Enter";
 
-// The text's lines, each control character shown as '?', so that no text
-// can send the terminal a sequence of its own.
+// The text's lines, each control character shown as '?'.
 std::vector<std::string> printableLines(const std::string& text) {
     std::vector<std::string> lines(1);
     for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
         if (c == '\n') {
             lines.emplace_back();
-        } else if (c == '\r') {
-            continue;
-        } else {
-            lines.back() += byte < 0x20 || byte == 0x7F ? '?' : c;
+        } else if (c != '\r') {
+            lines.back() += printableCharacter(c);
         }
     }
     return lines;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/printable_text.h"
 #include "platform/posix/standard_stream_buffers.h"
 
 namespace orvane {
@@ -158,11 +159,7 @@ void setWindowTitle(const char* title) {
         titlePushed = 1;
     }
     std::string sequence = "\033]2;";
-    for (const char* c = title; *c != '\0'; ++c) {
-        // A control character would end or break the sequence.
-        const unsigned char byte = static_cast<unsigned char>(*c);
-        sequence += byte < 0x20 || byte == 0x7F ? '?' : *c;
-    }
+    for (const char* c = title; *c != '\0'; ++c) sequence += printableCharacter(*c);
     sequence += '\a';
     writeToConsole(sequence.data(), sequence.size());
 }

@@ -36,6 +36,16 @@ DICTIONARY_COMMAS = b"Oops!  JSON dictionary entries should be comma-delimited.\
 COLON = b"Keys and values should be colon-separated.\n"
 UNTERMINATED = b"TokenScanner found unterminated string\n"
 TOO_DEEP = b"JSON elements are nested too deeply.\n"
+FIXED_MESSAGES = (NOT_RECOGNIZED, ARRAY_COMMAS, DICTIONARY_COMMAS, COLON, UNTERMINATED, TOO_DEEP)
+# The integer conversion's message names the token: "... format (1.5)".
+INTEGER_FORMAT = b"stringToInteger: Illegal integer format ("
+
+
+def is_message(line):
+    """Whether an output line (without its line end) is an error message
+    rather than a value. No value line can be one: values begin with a
+    digit, a quote, a bracket, a brace, t or f."""
+    return line + b"\n" in FIXED_MESSAGES or (line.startswith(INTEGER_FORMAT) and line.endswith(b")"))
 
 MAX_DEPTH = 1000  # kMaxJSONNestingDepth in app/json_parser.h
 
