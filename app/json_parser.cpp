@@ -1,9 +1,11 @@
 #include "app/json_parser.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/dictionary_keys.h"
 #include "support/error.h"
@@ -41,79 +43,150 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) 
     }
 }
 
-// Holds an array's or a dictionary's container while its members are read.
-// When an error breaks the reading off, the unwinding frees the container
-// and everything collected in it; a complete container is handed on with
-// release().
-template <typename Container>
-class ContainerUnderConstruction {
+// The arrays and dictionaries of the value being read that are still open,
+// outermost first, each with what it has collected so far, and for a
+// dictionary the key whose value is being read. They are kept here and not
+// in the frames of the recursion, so that an error that breaks the reading
+// off runs no clean-up in the frames it passes on its way to the driver: a
+// clean-up costs the unwinder a stop and a fresh start, once per nesting
+// level. One guard, where the outermost container was opened, frees them
+// all, innermost first. The slots stay for the next value.
+class OpenContainers {
 public:
-    ContainerUnderConstruction() : container(new Container) {}
-    ~ContainerUnderConstruction() {
-        if (container == nullptr) return;
-        disposeCollectedMembers(*container);
-        delete container;
+    OpenContainers() = default;
+    OpenContainers(const OpenContainers&) = delete;
+    OpenContainers& operator=(const OpenContainers&) = delete;
+
+    JSONArrayMembers* openArray() {
+        Slot& slot = nextSlot();
+        slot.members = new JSONArrayMembers;
+        slot.entries = nullptr;
+        ++depth;
+        return slot.members;
     }
-    ContainerUnderConstruction(const ContainerUnderConstruction&) = delete;
-    ContainerUnderConstruction& operator=(const ContainerUnderConstruction&) = delete;
 
-    Container& operator*() const { return *container; }
+    JSONDictionaryEntries* openDictionary() {
+        Slot& slot = nextSlot();
+        slot.members = nullptr;
+        slot.entries = new JSONDictionaryEntries;
+        ++depth;
+        return slot.entries;
+    }
 
-    Container* release() {
-        Container* complete = container;
-        container = nullptr;
-        return complete;
+    // The innermost dictionary's key; valid until a container is opened.
+    std::string& innermostKey() { return slots[depth - 1].key; }
+
+    // The innermost container is complete and is handed on.
+    void closeInnermost() { --depth; }
+
+    std::size_t openCount() const { return depth; }
+
+    // Frees the containers opened after the first `kept`, and all they hold.
+    ORVANE_OUT_OF_LINE void abandonDownTo(std::size_t kept) {
+        while (depth > kept) {
+            Slot& slot = slots[--depth];
+            if (slot.members != nullptr) {
+                disposeCollectedMembers(*slot.members);
+                delete slot.members;
+            } else {
+                disposeCollectedMembers(*slot.entries);
+                delete slot.entries;
+            }
+        }
     }
 
 private:
-    Container* container;
+    struct Slot {
+        JSONArrayMembers* members = nullptr;
+        JSONDictionaryEntries* entries = nullptr;
+        std::string key;
+    };
+
+    // Made before the container, so that a container is never left out when
+    // memory runs out.
+    Slot& nextSlot() {
+        if (depth == slots.size()) slots.emplace_back();
+        return slots[depth];
+    }
+
+    std::vector<Slot> slots;
+    std::size_t depth = 0;
 };
 
-[[noreturn]] ORVANE_OUT_OF_LINE void fail(const char* message) { error(message); }
+thread_local OpenContainers openContainers;
+
+// Where the outermost container of a value is opened: if an error breaks the
+// reading off, what was opened from here on is freed on the way out.
+class AbandonedOnError {
+public:
+    AbandonedOnError() : kept(openContainers.openCount()) {}
+    ~AbandonedOnError() { openContainers.abandonDownTo(kept); }
+    AbandonedOnError(const AbandonedOnError&) = delete;
+    AbandonedOnError& operator=(const AbandonedOnError&) = delete;
+
+private:
+    std::size_t kept;
+};
+
+// A number token of more than nine digits, or one that is not all digits,
+// is kept here while the library's conversion checks it and perhaps raises
+// its error, so that the error finds no token to clean up in the parser's
+// frames.
+thread_local std::string numberToConvert;
 
 // A token of nine digits or fewer can be neither malformed nor too large
-// for an int, so it is read right here; every other one goes through
-// stringToInteger, with its checks and its message.
-ORVANE_OUT_OF_LINE int integerOf(std::string& token) {
-    if (token.size() <= 9) {
-        int value = 0;
-        for (const char c : token) {
-            if (c < '0' || c > '9') return stringToInteger(std::move(token));
-            value = value * 10 + (c - '0');
-        }
-        return value;
+// for an int, so it is read right here.
+bool readShortInteger(const std::string& token, int& value) {
+    if (token.size() > 9) return false;
+    int digits = 0;
+    for (const char c : token) {
+        if (c < '0' || c > '9') return false;
+        digits = digits * 10 + (c - '0');
     }
-    return stringToInteger(std::move(token));
+    value = digits;
+    return true;
 }
+
+// Every other number token goes through the library's conversion, with its
+// checks and its message.
+ORVANE_OUT_OF_LINE JSONElement* newConvertedIntegerElement();
 
 // The level that an array or a dictionary opened inside `enclosingLevels`
 // open ones would take, if the bound allows it.
 ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
-    if (enclosingLevels >= kMaxJSONNestingDepth) fail(kNestedTooDeeply);
+    if (enclosingLevels >= kMaxJSONNestingDepth) error(kNestedTooDeeply);
     return enclosingLevels + 1;
 }
+
+// What follows an array's "[" or a dictionary's "{", or one of its members.
+enum class NextMember { closes, follows, missingComma };
 
 // Reads the token after an array's "[" or a dictionary's "{", or after one
 // of its members, and tells whether it is `closing`. If it is not, a member
 // follows: before the first member the token is that member's first token
 // and goes back to the scanner; after a member it must be the comma, which
-// is dropped, and anything else raises `missingComma`.
-ORVANE_OUT_OF_LINE bool containerCloses(TokenScanner& scanner, bool hasMember, char closing,
-                                        const char* missingComma) {
+// is dropped. The token lives and dies here, so the caller raises the
+// missing comma's error with nothing of its own to clean up.
+ORVANE_OUT_OF_LINE NextMember readNextMember(TokenScanner& scanner, bool hasMember, char closing) {
     std::string token = scanner.readToken();
-    if (isToken(token, std::string_view(&closing, 1))) return true;
-    if (hasMember && !isToken(token, ",")) fail(missingComma);
-    if (!hasMember) scanner.pushBackToken(std::move(token));
-    return false;
+    if (isToken(token, std::string_view(&closing, 1))) return NextMember::closes;
+    if (hasMember) return isToken(token, ",") ? NextMember::follows : NextMember::missingComma;
+    scanner.pushBackToken(std::move(token));
+    return NextMember::follows;
 }
 
-// The key of a dictionary entry, and the colon after it.
-// Any one token is a key, taken as written: a quoted key keeps its quotes,
-// and a word, a number or a punctuation mark will do.
-ORVANE_OUT_OF_LINE std::string readKeyAndColon(TokenScanner& scanner) {
-    std::string key = scanner.readToken();
-    if (!isToken(scanner.readToken(), ":")) fail(kNeedsColon);
-    return key;
+bool containerCloses(TokenScanner& scanner, bool hasMember, char closing, const char* missingComma) {
+    const NextMember next = readNextMember(scanner, hasMember, closing);
+    if (next == NextMember::missingComma) error(missingComma);
+    return next == NextMember::closes;
+}
+
+// The key of a dictionary entry, into the innermost dictionary's slot, and
+// the colon after it. Any one token is a key, taken as written: a quoted key
+// keeps its quotes, and a word, a number or a punctuation mark will do.
+ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
+    openContainers.innermostKey() = scanner.readToken();
+    if (!isToken(scanner.readToken(), ":")) error(kNeedsColon);
 }
 
 ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
@@ -125,61 +198,145 @@ ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, std::string& ke
     if (replaced != nullptr) disposeJSON(replaced);
 }
 
-JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level);
-JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level);
-
-// One element, inside `enclosingLevels` open arrays and dictionaries.
-JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
-    std::string token = scanner.readToken();
-    if (token.empty()) return nullptr;
-    // The record alone; its payload is set only once it is complete, so an
-    // error on the way frees just the record here.
-    std::unique_ptr<JSONElement> element(new JSONElement);
-    if (token[0] >= '0' && token[0] <= '9') {
-        element->type = JSONInteger;
-        element->integerValue = integerOf(token);
-    } else if (isToken(token, "true") || isToken(token, "false")) {
-        element->type = JSONBoolean;
-        element->booleanValue = isToken(token, "true");
-    } else if (token[0] == '"') {
-        element->type = JSONString;
-        element->stringValue = new std::string(std::move(token));
-    } else if (isToken(token, "[")) {
-        element->type = JSONArray;
-        element->arrayValue = parseArrayAtLevel(scanner, openNestedLevel(enclosingLevels));
-    } else if (isToken(token, "{")) {
-        element->type = JSONDictionary;
-        element->dictionaryValue = parseDictionaryAtLevel(scanner, openNestedLevel(enclosingLevels));
-    } else {
-        fail(kNotRecognized);
-    }
-    return element.release();
+// Element records are made once their payload is complete, so an error on
+// the way has no record to free.
+ORVANE_OUT_OF_LINE JSONElement* newIntegerElement(int value) {
+    JSONElement* element = new JSONElement;
+    element->type = JSONInteger;
+    element->integerValue = value;
+    return element;
 }
 
-// The rest of an array after its "["; the array is at `level`. At end of
-// input a member comes back null and is kept all the same; the next token
+JSONElement* newConvertedIntegerElement() { return newIntegerElement(integerOfText(numberToConvert)); }
+
+ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
+    JSONElement* element = new JSONElement;
+    element->type = JSONBoolean;
+    element->booleanValue = value;
+    return element;
+}
+
+// The token, quotes and all, becomes the string.
+ORVANE_OUT_OF_LINE JSONElement* newStringElement(std::string& token) {
+    std::unique_ptr<std::string> text(new std::string(std::move(token)));
+    JSONElement* element = new JSONElement;
+    element->type = JSONString;
+    element->stringValue = text.release();
+    return element;
+}
+
+JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels);
+
+// The rest of an array after its "[", at `level`, opened innermost. At end
+// of input a member comes back null and is kept all the same; the next token
 // then fails the comma test.
-JSONArrayMembers* parseArrayAtLevel(TokenScanner& scanner, int level) {
-    ContainerUnderConstruction<JSONArrayMembers> members;
+void readArrayMembers(TokenScanner& scanner, JSONArrayMembers& members, int level) {
     bool hasMember = false;
     while (!containerCloses(scanner, hasMember, ']', kArrayNeedsCommas)) {
-        appendMember(*members, parseElement(scanner, level));
+        appendMember(members, parseElement(scanner, level));
         hasMember = true;
     }
-    return members.release();
 }
 
-// The rest of a dictionary after its "{"; the dictionary is at `level`.
-JSONDictionaryEntries* parseDictionaryAtLevel(TokenScanner& scanner, int level) {
-    ContainerUnderConstruction<JSONDictionaryEntries> entries;
+// The rest of a dictionary after its "{", at `level`, opened innermost.
+void readDictionaryEntries(TokenScanner& scanner, JSONDictionaryEntries& entries, int level) {
     bool hasEntry = false;
     while (!containerCloses(scanner, hasEntry, '}', kDictionaryNeedsCommas)) {
-        std::string key = readKeyAndColon(scanner);
+        readKeyAndColon(scanner);
         JSONElement* value = parseElement(scanner, level);
         hasEntry = true;
-        putEntry(*entries, key, value);
+        putEntry(entries, openContainers.innermostKey(), value);
     }
-    return entries.release();
+}
+
+// An array or a dictionary element at `level`. Its container stays open
+// until its record is made, so that memory running out for the record
+// still frees the container.
+ORVANE_OUT_OF_LINE JSONElement* readArrayElement(TokenScanner& scanner, int level) {
+    JSONArrayMembers* members = openContainers.openArray();
+    readArrayMembers(scanner, *members, level);
+    JSONElement* element = new JSONElement;
+    element->type = JSONArray;
+    element->arrayValue = members;
+    openContainers.closeInnermost();
+    return element;
+}
+
+ORVANE_OUT_OF_LINE JSONElement* readDictionaryElement(TokenScanner& scanner, int level) {
+    JSONDictionaryEntries* entries = openContainers.openDictionary();
+    readDictionaryEntries(scanner, *entries, level);
+    JSONElement* element = new JSONElement;
+    element->type = JSONDictionary;
+    element->dictionaryValue = entries;
+    openContainers.closeInnermost();
+    return element;
+}
+
+// The outermost array or dictionary of a value, with the guard that frees
+// what an error leaves open.
+ORVANE_OUT_OF_LINE JSONElement* readOutermostArrayElement(TokenScanner& scanner) {
+    AbandonedOnError guard;
+    return readArrayElement(scanner, 1);
+}
+
+ORVANE_OUT_OF_LINE JSONElement* readOutermostDictionaryElement(TokenScanner& scanner) {
+    AbandonedOnError guard;
+    return readDictionaryElement(scanner, 1);
+}
+
+// How an element begins, read from its first token: a complete scalar
+// element, the opening of an array or a dictionary, the end of input, or a
+// token that begins no element. Plain data, so that the caller holds
+// nothing to clean up when it raises the error.
+struct ElementStart {
+    enum Kind { scalar, numberToConvert, array, dictionary, endOfInput, unrecognized } kind;
+    JSONElement* element;
+};
+
+// The token lives and dies here, before any error is raised.
+ORVANE_OUT_OF_LINE ElementStart readElementStart(TokenScanner& scanner) {
+    std::string token = scanner.readToken();
+    if (token.empty()) return {ElementStart::endOfInput, nullptr};
+    const char first = token[0];
+    if (first >= '0' && first <= '9') {
+        int value;
+        if (readShortInteger(token, value)) return {ElementStart::scalar, newIntegerElement(value)};
+        numberToConvert = std::move(token);
+        return {ElementStart::numberToConvert, nullptr};
+    }
+    if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
+    if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
+    if (first == '"') return {ElementStart::scalar, newStringElement(token)};
+    if (isToken(token, "[")) return {ElementStart::array, nullptr};
+    if (isToken(token, "{")) return {ElementStart::dictionary, nullptr};
+    return {ElementStart::unrecognized, nullptr};
+}
+
+// One element, inside `enclosingLevels` open arrays and dictionaries. The
+// frame holds nothing to clean up: an error raised here or below passes it.
+JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
+    const ElementStart start = readElementStart(scanner);
+    switch (start.kind) {
+        case ElementStart::scalar:
+            return start.element;
+        case ElementStart::numberToConvert:
+            return newConvertedIntegerElement();
+        case ElementStart::endOfInput:
+            return nullptr;
+        case ElementStart::array: {
+            const int level = openNestedLevel(enclosingLevels);
+            return enclosingLevels == 0 ? readOutermostArrayElement(scanner)
+                                        : readArrayElement(scanner, level);
+        }
+        case ElementStart::dictionary: {
+            const int level = openNestedLevel(enclosingLevels);
+            return enclosingLevels == 0 ? readOutermostDictionaryElement(scanner)
+                                        : readDictionaryElement(scanner, level);
+        }
+        case ElementStart::unrecognized:
+            break;
+    }
+    error(kNotRecognized);
 }
 
 }  // namespace
@@ -192,10 +349,20 @@ void configureScannerForJSON(TokenScanner& scanner) {
 
 JSONElement* parseJSON(TokenScanner& scanner) { return parseElement(scanner, 0); }
 
-JSONArrayMembers* parseJSONArray(TokenScanner& scanner) { return parseArrayAtLevel(scanner, 1); }
+JSONArrayMembers* parseJSONArray(TokenScanner& scanner) {
+    AbandonedOnError guard;
+    JSONArrayMembers* members = openContainers.openArray();
+    readArrayMembers(scanner, *members, 1);
+    openContainers.closeInnermost();
+    return members;
+}
 
 JSONDictionaryEntries* parseJSONDictionary(TokenScanner& scanner) {
-    return parseDictionaryAtLevel(scanner, 1);
+    AbandonedOnError guard;
+    JSONDictionaryEntries* entries = openContainers.openDictionary();
+    readDictionaryEntries(scanner, *entries, 1);
+    openContainers.closeInnermost();
+    return entries;
 }
 
 }  // namespace orvane

@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Seeded generator of benchmark data files for json-demo and its peers.
 
-Every file holds only what all the peers and json-demo read and print the
-same way, byte for byte: dictionary keys of [a-z0-9_], strings of printable
-ASCII without quotes or backslashes, integers 0..2147483647 written without
-leading zeros, true and false, arrays and dictionaries. No null, no negative
-or fractional numbers, no escapes, no repeated key within a dictionary.
+Every file but two holds only what all the peers and json-demo read and
+print the same way, byte for byte: dictionary keys of [a-z0-9_], strings of
+printable ASCII without quotes or backslashes, integers 0..2147483647
+written without leading zeros, true and false, arrays and dictionaries. No
+null, no negative or fractional numbers, no escapes, no repeated key within
+a dictionary.
+
+The two others are there for json-demo's error path. "errors" holds records
+as real documents have them, with null, negative numbers and fractions
+among the values: json-demo reports one message per token it rejects and
+reads on, while the peers read it as valid JSON. "deep" is nothing but
+opening brackets, so that every value json-demo starts is broken off at its
+nesting bound; the peers reject it at once.
 
     gen_data.py SHAPE SIZE_MIB OUTPUT [--seed N]
 
-SHAPE is one of: records, nested, integers, longstrings, strings, onevalue.
-The same shape, size and seed always give the same bytes.
+SHAPE is one of: records, nested, integers, longstrings, strings, onevalue,
+errors, deep. The same shape, size and seed always give the same bytes.
 """
 
 import argparse
@@ -18,7 +26,7 @@ import json
 import random
 import sys
 
-SHAPES = ("records", "nested", "integers", "longstrings", "strings", "onevalue")
+SHAPES = ("records", "nested", "integers", "longstrings", "strings", "onevalue", "errors", "deep")
 
 KEY_CHARS = "abcdefghijklmnopqrstuvwxyz0123456789_"
 # Printable ASCII without the double quote and the backslash.
@@ -79,6 +87,29 @@ class Generator:
                 rec[key] = self.scalar()
         return rec
 
+    def untidy_scalar(self):
+        """A value of a real document: now and then null, a negative number
+        or a fraction, which json-demo does not read."""
+        rng = self.rng
+        r = rng.random()
+        if r < 0.10:
+            return None
+        if r < 0.20:
+            return -self.integer()
+        if r < 0.30:
+            return round(rng.uniform(-1000, 1000), rng.randint(1, 6))
+        return self.scalar()
+
+    def untidy_record(self):
+        rng = self.rng
+        rec = {}
+        for key in self.keyset(rng.randint(5, 15)):
+            if rng.random() < 0.08:
+                rec[key] = [self.untidy_scalar() for _ in range(rng.randint(0, 6))]
+            else:
+                rec[key] = self.untidy_scalar()
+        return rec
+
     def nested(self, depth, budget):
         """A value of up to `depth` levels, of roughly `budget` members."""
         rng = self.rng
@@ -128,6 +159,12 @@ def lines(gen, shape):
     elif shape == "strings":
         while True:
             yield dump_line(gen.string_record()) + "\n"
+    elif shape == "errors":
+        while True:
+            yield dump_line(gen.untidy_record()) + "\n"
+    elif shape == "deep":
+        while True:
+            yield "[" * 4096
     else:
         raise ValueError(shape)
 

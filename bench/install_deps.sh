@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs, as root, the Debian packages that building and running the
 # benchmarks needs: the peers (jq, Python, the nlohmann/json and RapidJSON
-# headers), Google Benchmark, GNU time for peak memory, and mimalloc, which
-# the optimised build links where it is installed.
+# headers), Google Benchmark, and GNU time for peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_packages.sh cmake ninja-build g++ python3 jq time \
-  libbenchmark-dev nlohmann-json3-dev rapidjson-dev libmimalloc-dev
+  libbenchmark-dev nlohmann-json3-dev rapidjson-dev

@@ -4,11 +4,23 @@ generated files, and reports time, throughput, peak memory and the ratios.
 
     cmake --preset bench && cmake --build --preset bench
     python3 bench/run_bench.py [--size 32] [--runs 5] [--out FILE]
+        [--demo LABEL=PATH ...]
+
+More than one json-demo may be measured side by side (--demo, repeated; the
+first is the one the ratios are for), for instance this build beside a
+build of an earlier commit or one made with other options.
 
 For every shape the value lines of all tools are compared first; a tool whose
 lines differ is reported and left out of the timing. Runs alternate between
 the tools, round after round, so that drift on a busy machine falls on all of
-them alike; the median of the rounds is reported. Sizes are in MiB (2^20
+them alike; the median of the rounds is reported.
+
+Two shapes exercise json-demo's error path, where it writes one message per
+token it rejects and reads on: error-heavy records (null, negative numbers
+and fractions among the values) and deep nesting (nothing but opening
+brackets, so that every value is broken off at the nesting bound). Only the
+json-demo builds are run on them, and they must agree with each other; the
+report gives messages per second. Sizes are in MiB (2^20
 bytes), throughput in MB/s of input (10^6 bytes per second), memory as the
 peak resident set of the process (ru_maxrss of the child).
 """
@@ -39,6 +51,10 @@ SHAPES = {
     "longstrings": "long strings",
     "strings": "string-heavy records",
 }
+ERROR_SHAPES = {
+    "errors": "error-heavy records (null, negative numbers and fractions among the values)",
+    "deep": "deep nesting (nothing but opening brackets)",
+}
 MIB = 1 << 20
 TIME = "/usr/bin/time"  # GNU time, for the peak RSS of exactly one program
 
@@ -52,6 +68,7 @@ class Tool:
         self.reads_cwd_file = reads_cwd_file  # json-demo: fixed file name in its cwd
         self.has_closing = has_closing  # json-demo: empty line and closing line at the end
         self.checked = checked  # the block copy prints the input, not value lines
+        self.is_demo = False  # one of the json-demo builds
 
     def run(self, data, workdir, sink_path, pin):
         """Runs once; returns (seconds, peak RSS in KiB, exit status)."""
@@ -81,14 +98,27 @@ class Tool:
         return elapsed, peak, code
 
 
+def demo_builds(args, build):
+    """(label, path) of every json-demo to measure, this build's first."""
+    if not args.demo:
+        return [("json-demo", build / "app" / "json-demo")]
+    builds = []
+    for i, spec in enumerate(args.demo):
+        label, _, path = spec.rpartition("=")
+        builds.append((label or ("json-demo" if i == 0 else f"json-demo {i + 1}"), Path(path).resolve()))
+    return builds
+
+
 def find_tools(args):
     build = Path(args.build).resolve()
     tools = []
-    demo = Path(args.demo).resolve() if args.demo else build / "app" / "json-demo"
-    if demo.exists():
-        tools.append(Tool("json-demo", [str(demo)], reads_cwd_file=True, has_closing=True))
-    else:
-        print(f"note: {demo} not found; json-demo is left out", file=sys.stderr)
+    for label, demo in demo_builds(args, build):
+        if demo.exists():
+            tool = Tool(label, [str(demo)], reads_cwd_file=True, has_closing=True)
+            tool.is_demo = True
+            tools.append(tool)
+        else:
+            print(f"note: {demo} not found; {label} is left out", file=sys.stderr)
     for name, path in (("RapidJSON", build / "bench" / "rapidjson_peer"),
                        ("nlohmann/json", build / "bench" / "nlohmann_peer")):
         if path.exists():
@@ -143,6 +173,40 @@ def value_lines_digest(path, has_closing):
             digest.update(chunk)
             left -= len(chunk)
     return digest.hexdigest()
+
+
+# The first byte of every value line json-demo prints; any other line but the
+# empty one and the closing line at the end is a message.
+VALUE_STARTS = frozenset(b'[{"0123456789tf')
+
+
+def message_count(path):
+    count = 0
+    with open(path, "rb") as f:
+        for line in f:
+            if line[:1] not in (b"\n", b"") and line[0] not in VALUE_STARTS:
+                count += 1
+    return count - 1  # the closing line
+
+
+def check_demos_agree(demos, data, workdir, pin):
+    """Runs every json-demo once; returns those whose whole output matches
+    the first one's, a note on each that does not, and the first one's
+    number of messages."""
+    digests = {}
+    messages = None
+    for tool in demos:
+        sink = workdir / f"check-{tool.name.replace('/', '_').replace(' ', '_')}.out"
+        _, _, code = tool.run(data, workdir, sink, pin)
+        digests[tool.name] = value_lines_digest(sink, True) if code == 0 else f"exit {code}"
+        if messages is None and code == 0:
+            messages = message_count(sink)
+        sink.unlink()
+    reference = next(iter(digests.values()), None)
+    agreeing = [t for t in demos if digests[t.name] == reference]
+    notes = [f"{t.name}: output differs ({digests[t.name]}) and it is left out"
+             for t in demos if digests[t.name] != reference]
+    return agreeing, notes, messages or 0
 
 
 def check_agreement(tools, data, workdir, pin):
@@ -213,28 +277,54 @@ def report_tables(results, sizes, tools, sink):
         ["shape"] + names, per_tool(lambda shape, r: fmt(mbps(sizes[shape], r[0]))))
     lines += [""] + markdown_table("Peak RSS, MiB:", ["shape"] + names,
                                    per_tool(lambda shape, r: fmt(r[1] / 1024, 1)))
-    if "json-demo" in names:
-        peers = [n for n in names if n != "json-demo"]
+    demos = [t.name for t in tools if t.is_demo]
+    if demos:
+        ours_name = demos[0]
+        peers = [n for n in names if n != ours_name]
         rows = []
         for shape, res in results.items():
-            if "json-demo" not in res:
+            if ours_name not in res:
                 continue
-            ours = res["json-demo"][0]
+            ours = res[ours_name][0]
             rows.append([shape, f"{ours:.3f}"] + [f"{res[p][0] / ours:.2f}" if p in res else "-" for p in peers])
-        lines += [""] + markdown_table("json-demo's throughput over each peer's (above 1: json-demo is faster):",
-                                       ["shape", "json-demo s"] + peers, rows)
+        lines += [""] + markdown_table(f"{ours_name}'s throughput over each other tool's (above 1: {ours_name} is faster):",
+                                       ["shape", f"{ours_name} s"] + peers, rows)
     return lines
+
+
+def error_path_table(results, messages, demos):
+    """Messages per second of every json-demo build on the error shapes, and
+    the first build's over each other's."""
+    names = [t.name for t in demos]
+    rows = []
+    for shape, res in results.items():
+        row = [shape, fmt(messages[shape])]
+        for n in names:
+            row.append(fmt(messages[shape] / res[n][0]) if n in res else "-")
+        first = res.get(names[0])
+        row += [f"{res[n][0] / first[0]:.2f}" if first and n in res else "-" for n in names[1:]]
+        rows.append(row)
+    header = (["shape", "messages"] + [f"{n} messages/s" for n in names]
+              + [f"{names[0]} over {n}" for n in names[1:]])
+    return markdown_table("The error path: messages per second (median), output to /dev/null:", header, rows)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build" / "bench"), help="build directory of the bench preset")
-    parser.add_argument("--demo", help="json-demo to measure (default: BUILD/app/json-demo)")
+    parser.add_argument("--demo", action="append", metavar="[LABEL=]PATH",
+                        help="a json-demo to measure; repeat for several builds, this one first "
+                             "(default: json-demo=BUILD/app/json-demo)")
     parser.add_argument("--data-dir", default=str(ROOT / "build" / "bench-data"))
     parser.add_argument("--size", type=float, default=32, help="MiB per shape (default 32)")
     parser.add_argument("--runs", type=int, default=5, help="rounds per shape and sink (default 5)")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--shapes", default=",".join(SHAPES), help="comma-separated, of: " + ", ".join(SHAPES))
+    parser.add_argument("--shapes", default=",".join(list(SHAPES) + list(ERROR_SHAPES)),
+                        help="comma-separated, of: " + ", ".join(list(SHAPES) + list(ERROR_SHAPES)))
+    parser.add_argument("--errors-size", type=float, default=16,
+                        help="MiB of the error-heavy records (default 16)")
+    parser.add_argument("--deep-size", type=float, default=2,
+                        help="MiB of the deep nesting (default 2; every 1,001 bytes are one error)")
     parser.add_argument("--sinks", default="file,null", help="file, null or both (default file,null)")
     parser.add_argument("--tools", help="comma-separated name fragments of the tools to run (default: all)")
     parser.add_argument("--onevalue-size", type=float, default=None,
@@ -246,7 +336,9 @@ def main():
     if not os.access(TIME, os.X_OK):
         raise SystemExit(f"{TIME} (Debian package time) is needed for the peak RSS of each run")
     tools = find_tools(args)
-    shapes = [s for s in args.shapes.split(",") if s]
+    all_shapes = [s for s in args.shapes.split(",") if s]
+    shapes = [s for s in all_shapes if s in SHAPES]
+    error_shapes = [s for s in all_shapes if s in ERROR_SHAPES]
     sinks = [s for s in args.sinks.split(",") if s]
     workdir = Path(args.data_dir).resolve() / "work"
     workdir.mkdir(parents=True, exist_ok=True)
@@ -255,7 +347,9 @@ def main():
               f"{args.size:g} MiB per shape, seed {args.seed}, median of {args.runs} alternating rounds; "
               f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {os.cpu_count()} CPUs.", ""]
     for name, tool in ((t.name, t) for t in tools):
-        report.append(f"- {name}: `{' '.join(Path(a).name if i == 0 else a for i, a in enumerate(tool.argv))}`")
+        shown = [str(Path(a).relative_to(ROOT.parent)) if tool.is_demo and i == 0 and Path(a).is_relative_to(ROOT.parent)
+                 else Path(a).name if i == 0 else a for i, a in enumerate(tool.argv)]
+        report.append(f"- {name}: `{' '.join(shown)}`")
     report.append("")
 
     sizes = {}
@@ -279,6 +373,22 @@ def main():
             results[shape] = measure(agreeing[shape], data, workdir, sink, args.runs, args.pin)
         report += report_tables(results, sizes, tools, sink)
         report.append("")
+
+    # The error path: only the json-demo builds, which must agree byte for byte.
+    demos = [t for t in tools if t.is_demo]
+    if error_shapes and demos:
+        results, messages = {}, {}
+        for shape in error_shapes:
+            data = data_file(args, shape, args.errors_size if shape == "errors" else args.deep_size)
+            size = data.stat().st_size
+            ok, notes, messages[shape] = check_demos_agree(demos, data, workdir, args.pin)
+            report.append(f"- {shape} ({ERROR_SHAPES[shape]}), {size / MIB:.1f} MiB, {messages[shape]:,} messages: "
+                          + ("output identical across " + ", ".join(t.name for t in ok) if not notes
+                             else "; ".join(notes)))
+            print(report[-1], file=sys.stderr, flush=True)
+            print(f"timing {shape}, output to null ...", file=sys.stderr, flush=True)
+            results[shape] = measure(ok, data, workdir, "null", args.runs, args.pin)
+        report += [""] + error_path_table(results, messages, demos) + [""]
 
     # Peak memory as the file grows: records at a quarter of the size and at the full size.
     if "records" in shapes:

@@ -23,7 +23,9 @@ endif()
 
 get_property(libraryTargets GLOBAL PROPERTY ORVANE_LIBRARY_TARGETS)
 install(TARGETS ${libraryTargets} EXPORT orvaneTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  # The console environment's process entry, an object file of its own.
+  OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane COMPONENT development)
 
 get_property(publicHeaders GLOBAL PROPERTY ORVANE_PUBLIC_HEADERS)
 install(CODE "

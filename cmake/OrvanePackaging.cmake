@@ -25,8 +25,8 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-  # The program's shared libraries (the C++ runtime, and mimalloc where the
-  # optimised build links it) become the package's dependencies.
+  # The program's shared libraries (the C++ runtime) become the package's
+  # dependencies.
   find_program(ORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(ORVANE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 namespace orvane {
@@ -12,11 +13,24 @@ ErrorException::ErrorException(std::string text) : message(std::move(text)) {}
 
 std::string ErrorException::getMessage() const { return message; }
 
+namespace {
+
+// A normal exit: static objects are destroyed, the stack is not unwound.
+[[noreturn]] void reportAndExit(std::string_view message) {
+    std::cerr << "Error: " << message << std::endl;
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
 void error(std::string message) {
     if (throwErrors) throw ErrorException(std::move(message));
-    std::cerr << "Error: " << message << std::endl;
-    // A normal exit: static objects are destroyed, the stack is not unwound.
-    std::exit(EXIT_FAILURE);
+    reportAndExit(message);
+}
+
+void error(const char* message) {
+    if (throwErrors) throw ErrorException(message);
+    reportAndExit(message);
 }
 
 }  // namespace orvane

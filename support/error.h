@@ -31,6 +31,11 @@ extern bool throwErrors;
 
 [[noreturn]] void error(std::string message);
 
+// The same for a fixed message. The caller builds no string of its own, so
+// it has nothing to clean up when the exception passes through its frame:
+// the text is copied straight into the exception.
+[[noreturn]] void error(const char* message);
+
 }  // namespace orvane
 
 #endif

@@ -20,10 +20,12 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+int stringToInteger(std::string text) { return integerOfText(text); }
+
 // This reads exactly what a formatted extraction of an int from a string
 // stream in the classic locale accepts, followed by trailing whitespace and
 // the end of the text, but without building a stream for every number.
-int stringToInteger(std::string text) {
+int integerOfText(const std::string& text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };

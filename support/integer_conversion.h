@@ -12,6 +12,11 @@ namespace orvane {
 // error(), quoting the text exactly as it was passed in.
 int stringToInteger(std::string text);
 
+// The same conversion, of a text that stays the caller's. No copy of it is
+// made on the way in, so a caller that converts a text it holds has nothing
+// of its own to clean up when the conversion raises its error.
+int integerOfText(const std::string& text);
+
 }  // namespace orvane
 
 #endif
