@@ -157,7 +157,7 @@ def run(demo, prepare, timeout, prefix=(), address_space_kib=None):
             stdout = output.read()
         # Give a data file without permissions back to the clean-up.
         data_path = os.path.join(directory, DATA_FILE)
-        if os.path.isfile(data_path):
+        if os.path.isfile(data_path) and not os.path.islink(data_path):
             os.chmod(data_path, 0o600)
     return Run(done.returncode, stdout, done.stderr)
 
