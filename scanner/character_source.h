@@ -309,14 +309,13 @@ private:
     // INT_MAX characters.
     void handBackWindow() {
         ORVANE_ASSERT(start <= next && next <= end);
-        if (next != start) {
-            while (next - start > INT_MAX) {
-                window::GetArea::advance(buffer, INT_MAX);
-                start += INT_MAX;
-            }
-            window::GetArea::advance(buffer, next - start);
+        if (next == start) return;
+        while (next - start > INT_MAX) {
+            window::GetArea::advance(buffer, INT_MAX);
+            start += INT_MAX;
         }
-        start = next = end = nullptr;
+        window::GetArea::advance(buffer, next - start);
+        start = next;
     }
 
     std::istream& input;

@@ -13,6 +13,7 @@
 #include "scanner/token_scanner.h"
 #include "support/assertions.h"
 #include "support/error.h"
+#include "support/out_of_line.h"
 
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {
@@ -132,31 +133,41 @@ private:
         ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::QUOTED_STRING);
         const char quote = charOf(source.peek());
         std::string token = source.takeFirstAndRunThrough(quote);
-        bool closed = token.size() > 1 && token.back() == quote;
+        const bool closed = token.size() > 1 && token.back() == quote;
+        if (!closed || followsEscape(token, token.size() - 1)) readRestOfString(token, closed);
+        return token;
+    }
+
+    // The string goes on after a quote that a backslash keeps from closing
+    // it, or has run to the end of input (`closed` false).
+    ORVANE_OUT_OF_LINE void readRestOfString(std::string& token, bool closed) {
+        const char quote = token[0];
         while (closed && followsEscape(token, token.size() - 1))
             closed = source.appendRunThrough(token, quote);
         if (!closed) {
             source.take();
             error("TokenScanner found unterminated string");
         }
-        return token;
     }
 
     // The number syntax: digits, then optionally "." and digits, then
     // optionally "E" or "e", a sign and digits, none of them required after
     // the first digit. The character that ends the number is given back, end
     // of input included, which is then read again as end of input by the
-    // next token. A number that stops after its exponent letter or sign
-    // keeps them: "1e " gives "1e", "1e+x" gives "1e+" and leaves "x" for
-    // the next token, so no character is read twice or lost.
+    // next token.
     std::string scanNumber() {
-        ORVANE_ASSERT(scanner.numberScanning);
-        if (!ascii::isDigit(source.peek())) {
-            source.holdNext();
-            error("Internal error: illegal call to scanNumber");
-        }
+        ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::NUMBER);
         std::string token = source.takeFirstAndDigits();
-        int after = source.peek();
+        const int after = source.peek();
+        if (after == '.' || after == 'E' || after == 'e') readFractionAndExponent(token, after);
+        source.holdNext();
+        return token;
+    }
+
+    // A number that stops after its exponent letter or sign keeps them: "1e "
+    // gives "1e", "1e+x" gives "1e+" and leaves "x" for the next token, so
+    // no character is read twice or lost.
+    ORVANE_OUT_OF_LINE void readFractionAndExponent(std::string& token, int after) {
         if (after == '.') {
             token += charOf(source.take());
             source.appendDigits(token);
@@ -168,8 +179,6 @@ private:
             if (sign == '+' || sign == '-') token += charOf(source.take());
             source.appendDigits(token);
         }
-        source.holdNext();
-        return token;
     }
 
     std::string scanWordToken() {
@@ -180,17 +189,21 @@ private:
     }
 
     // The longest defined operator that starts here, else the one character.
-    // The token grows while it still begins some operator, which leaves it
-    // one character past the last such beginning; it then shrinks back to a
-    // defined operator, giving each removed character back so the next token
-    // reads them again in their order.
     std::string scanOperator() {
         ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::OPERATOR);
         ORVANE_ASSERT(!scanner.whitespaceSkipping || !ascii::isWhitespace(source.peek()));
         std::string op = oneChar(charOf(source.take()));
         // No operator begins with any character: nothing to read ahead.
+        if (!scanner.operators.isEmpty()) matchDefinedOperator(op);
+        return op;
+    }
+
+    // The token grows while it still begins some operator, which leaves it
+    // one character past the last such beginning; it then shrinks back to a
+    // defined operator, giving each removed character back so the next token
+    // reads them again in their order.
+    ORVANE_OUT_OF_LINE void matchDefinedOperator(std::string& op) {
         const Lexicon& defined = scanner.operators;
-        if (defined.isEmpty()) return op;
         while (defined.hasPrefix(op)) {
             const int ch = source.take();
             if (ch == -1) break;
@@ -200,7 +213,6 @@ private:
             source.giveBack(ascii::codeOf(op.back()));
             op.pop_back();
         }
-        return op;
     }
 
     const TokenScanner& scanner;
