@@ -184,8 +184,7 @@ public:
         if (found != end) {
             next = found + 1;
         } else {
-            token += static_cast<char>(static_cast<unsigned char>(take()));
-            static_cast<void>(appendRunThrough(token, delimiter));
+            spillRunThrough(token, delimiter);
         }
         return token;
     }
@@ -226,10 +225,21 @@ private:
         if (stop != end) {
             next = stop;
         } else {
-            token += static_cast<char>(static_cast<unsigned char>(take()));
-            static_cast<void>(passRun(inClass, runEnd, Append{token}));
+            spillRun(token, inClass, runEnd);
         }
         return token;
+    }
+
+    // A token that starts among the characters given back, or runs into the
+    // end of the window: read on across the refill.
+    template <typename InClass, typename RunEnd>
+    ORVANE_OUT_OF_LINE void spillRun(std::string& token, InClass& inClass, RunEnd& runEnd) {
+        token += static_cast<char>(static_cast<unsigned char>(take()));
+        static_cast<void>(passRun(inClass, runEnd, Append{token}));
+    }
+    ORVANE_OUT_OF_LINE void spillRunThrough(std::string& token, char delimiter) {
+        token += static_cast<char>(static_cast<unsigned char>(take()));
+        static_cast<void>(appendRunThrough(token, delimiter));
     }
 
     // Passes the characters of `inClass`, each handed to `keep` (as a code
