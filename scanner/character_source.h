@@ -220,13 +220,12 @@ private:
     template <typename InClass, typename RunEnd>
     std::string takeFirstAndRun(InClass&& inClass, RunEnd&& runEnd) {
         const bool inWindow = held.isEmpty() && (next != end || takeUpWindow());
-        const char* const stop = inWindow ? runEnd(next + 1, end) : end;
-        std::string token = stop != end ? std::string(next, stop) : std::string();
-        if (stop != end) {
-            next = stop;
-        } else {
-            spillRun(token, inClass, runEnd);
-        }
+        const char* const from = next;
+        const char* const stop = inWindow ? runEnd(from + 1, end) : end;
+        const bool whole = stop != end;
+        if (whole) next = stop;
+        std::string token = whole ? std::string(from, stop) : std::string();
+        if (!whole) spillRun(token, inClass, runEnd);
         return token;
     }
 
