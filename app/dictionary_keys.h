@@ -6,11 +6,9 @@
 // itself may therefore be read or freed along the way. The range is held on
 // the heap, so an open walk costs its caller's stack frame a few pointers:
 // the printer and disposal keep one open on every level of a nest of
-// dictionaries, and the nesting bound counts on small frames (see
-// out_of_line.h). Starting, ending and advancing a walk are calls; the
-// reads of a step are inline, as they take no room of their own in the
-// caller's frame (a misuse is reported from out of line, see
-// collections/rare_paths.h).
+// dictionaries (the frame budget of app/nesting_bound.h). Starting, ending
+// and advancing a walk are calls; the reads of a step are inline, as they
+// take no room of their own in the caller's frame.
 #ifndef ORVANE_APP_DICTIONARY_KEYS_H
 #define ORVANE_APP_DICTIONARY_KEYS_H
 

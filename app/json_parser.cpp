@@ -132,7 +132,7 @@ private:
 // is kept here while the library's conversion checks it and perhaps raises
 // its error, so that the error finds no token to clean up in the parser's
 // frames.
-thread_local std::string numberToConvert;
+thread_local std::string numberTextToConvert;
 
 // A token of nine digits or fewer can be neither malformed nor too large
 // for an int, so it is read right here.
@@ -207,7 +207,7 @@ ORVANE_OUT_OF_LINE JSONElement* newIntegerElement(int value) {
     return element;
 }
 
-JSONElement* newConvertedIntegerElement() { return newIntegerElement(integerOfText(numberToConvert)); }
+JSONElement* newConvertedIntegerElement() { return newIntegerElement(integerOfText(numberTextToConvert)); }
 
 ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
     JSONElement* element = new JSONElement;
@@ -301,7 +301,7 @@ ORVANE_OUT_OF_LINE ElementStart readElementStart(TokenScanner& scanner) {
     if (first >= '0' && first <= '9') {
         int value;
         if (readShortInteger(token, value)) return {ElementStart::scalar, newIntegerElement(value)};
-        numberToConvert = std::move(token);
+        numberTextToConvert = std::move(token);
         return {ElementStart::numberToConvert, nullptr};
     }
     if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};

@@ -5,20 +5,16 @@
 // reading of the element stops there. Nothing is resynchronised: every token
 // read so far stays consumed, the one that raised the error included, so the
 // next call starts at the token after it. Whatever was built for the element
-// that an error broke off is freed.
+// that an error broke off is freed. Nests deeper than kMaxJSONNestingDepth
+// are refused (app/nesting_bound.h).
 #ifndef ORVANE_APP_JSON_PARSER_H
 #define ORVANE_APP_JSON_PARSER_H
 
 #include "app/json_element.h"
+#include "app/nesting_bound.h"
 #include "scanner/token_scanner.h"
 
 namespace orvane {
-
-// Arrays and dictionaries may be nested this many levels deep. An element
-// that would open one level more raises "JSON elements are nested too
-// deeply.", which keeps the recursion of the parser, the printer and
-// disposal well inside a 1 MiB stack.
-constexpr int kMaxJSONNestingDepth = 1000;
 
 // Sets `scanner` up as the parser expects its tokens: whitespace skipped,
 // numbers and quoted strings read whole; comment skipping stays off and no

@@ -1,12 +1,7 @@
-// The rare paths of the containers, kept out of their callers.
-//
-// get, peek, pop and add are small enough to inline into the printer's and
-// disposal's recursive walks, whose frames the nesting bound wants small
-// (see support/out_of_line.h). What they rarely do stays in functions of its
-// own that are never inlined: a misuse is reported through containerError,
-// so the string that error() takes is built in that function's frame and
-// not in every caller's, and a full vector grows in a method marked
-// ORVANE_OUT_OF_LINE.
+// The rare paths of the containers, kept out of their callers: a misuse is
+// reported through containerError, so the string that error() takes is
+// built in its frame and not in that of every caller that inlines get,
+// peek, pop or add (the JSON walks' frame budget, app/nesting_bound.h).
 #ifndef ORVANE_COLLECTIONS_RARE_PATHS_H
 #define ORVANE_COLLECTIONS_RARE_PATHS_H
 

@@ -92,7 +92,7 @@ private:
     static constexpr int kInitialCapacity = 100;
 
     // Out of line: growing is rare, and a caller that inlines add or insert
-    // (a path step of a map walk) keeps a small frame without it.
+    // keeps a small frame without it (app/nesting_bound.h).
     ORVANE_OUT_OF_LINE void grow() {
         const int doubled = capacity * 2;
         ValueType* fresh = newSlots(doubled);

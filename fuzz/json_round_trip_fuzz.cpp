@@ -18,7 +18,7 @@
 #include "fuzz/fuzz_check.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
-#include "tests/testing/cout_capture.h"
+#include "testkit/cout_capture.h"
 
 namespace {
 

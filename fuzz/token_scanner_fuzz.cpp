@@ -27,7 +27,7 @@
 #include "fuzz/token_reading.h"
 #include "scanner/token_scanner.h"
 #include "support/error.h"
-#include "tests/scanner/chunked_stream.h"
+#include "testkit/chunked_stream.h"
 
 namespace {
 

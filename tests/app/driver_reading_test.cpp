@@ -20,7 +20,7 @@
 #include "app/json_parser.h"
 #include "app/read_failure_recorder.h"
 #include "scanner/token_scanner.h"
-#include "tests/testing/cout_capture.h"
+#include "testkit/cout_capture.h"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/testing/cout_capture.h"
+#include "testkit/cout_capture.h"
 
 namespace orvane {
 

@@ -90,6 +90,36 @@ TEST(MapTest, StringKeysSortByUnsignedByte) {
     EXPECT_EQ(findMapInvariantViolation(map), "");
 }
 
+// The map asks its comparator for one three-way result per step; over
+// strings that must say what two calls of lessThan would.
+TEST(MapTest, ThreeWayComparisonAgreesWithLessThan) {
+    StringMap map;
+    const StringMap::Comparator& comparator = map.getComparator();
+    const std::vector<std::string> keys = {"",  "B",    "a",         "ab",      "abc",  "b",
+                                           "~", "\x80", "\xE9t\xE9", "\"a b\"", "\"a\""};
+    for (const std::string& a : keys) {
+        for (const std::string& b : keys) {
+            const int expected = comparator.lessThan(a, b) ? -1 : comparator.lessThan(b, a) ? +1 : 0;
+            EXPECT_EQ(comparator.compare(a, b), expected) << '"' << a << "\" against \"" << b << '"';
+        }
+    }
+}
+
+#ifdef ORVANE_ASSERTIONS
+// The balance checks of the repair stop a tree that is already broken from
+// being made worse.
+TEST(MapDeathTest, RepairChecksTheBalances) {
+    EXPECT_DEATH(
+        {
+            StringMap map;
+            putAll(map, {"b", "a", "c"});
+            const_cast<StringNode*>(map.getRoot())->balance = +2;
+            map.put("d", nullptr);
+        },
+        "check failed: slot->balance >= -1 && slot->balance <= \\+1");
+}
+#endif
+
 TEST(MapTest, PutOfAPresentKeyReplacesTheValueOnly) {
     int first = 1;
     int second = 2;

@@ -101,13 +101,18 @@ def unreadable(demo):
         os.symlink("other", os.path.join(d, DATA_FILE))
         os.symlink(DATA_FILE, os.path.join(d, "other"))
 
+    cases = [(no_permission, b"Permission denied"),
+             (lambda d: os.mkdir(os.path.join(d, DATA_FILE)), b"Is a directory"),
+             (link_loop, b"Too many levels of symbolic links")]
+    # A read error: the process's own memory, read from its start, where
+    # nothing is mapped (Linux).
+    if os.path.exists("/proc/self/mem"):
+        cases.append((lambda d: os.symlink("/proc/self/mem", os.path.join(d, DATA_FILE)), b"Input/output error"))
     prefix = without_override_capabilities()
     if prefix is None:
         return SKIPPED
     name = os.path.basename(demo).encode()
-    for prepare, reason in [(no_permission, b"Permission denied"),
-                            (lambda d: os.mkdir(os.path.join(d, DATA_FILE)), b"Is a directory"),
-                            (link_loop, b"Too many levels of symbolic links")]:
+    for prepare, reason in cases:
         line = b"%s: cannot read %s: %s\n" % (name, DATA_FILE.encode(), reason)
         expect_failure(run(demo, prepare, TIMEOUT, prefix), 1, line, CLOSING)
     expect_body(run_body(demo, no_data, TIMEOUT, prefix), b"")

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "scanner/token_scanner.h"
-#include "tests/scanner/chunked_stream.h"
+#include "testkit/chunked_stream.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
 #include "tests/testing/expect_error.h"

@@ -47,7 +47,7 @@ def is_message(line):
     digit, a quote, a bracket, a brace, t or f."""
     return line + b"\n" in FIXED_MESSAGES or (line.startswith(INTEGER_FORMAT) and line.endswith(b")"))
 
-MAX_DEPTH = 1000  # kMaxJSONNestingDepth in app/json_parser.h
+MAX_DEPTH = 1000  # kMaxJSONNestingDepth in app/nesting_bound.h
 
 STACK_LIMIT_BYTES = 1024 * 1024
 SKIPPED = 77  # the tests' SKIP_RETURN_CODE
@@ -157,7 +157,7 @@ def run(demo, prepare, timeout, prefix=(), address_space_kib=None):
             stdout = output.read()
         # Give a data file without permissions back to the clean-up.
         data_path = os.path.join(directory, DATA_FILE)
-        if os.path.isfile(data_path):
+        if os.path.isfile(data_path) and not os.path.islink(data_path):
             os.chmod(data_path, 0o600)
     return Run(done.returncode, stdout, done.stderr)
 

@@ -9,10 +9,16 @@
 //   error    writes a line, then raises an error that escapes the program
 //   rows     asks for a window taller than the buffer, then writes a line
 //   flood    writes numbered lines for up to a minute, until stopped
+//   out-of-memory
+//            writes a line, then asks for more memory than the process can
+//            have (half the address space)
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <limits>
+#include <new>
 #include <string>
 
 #include "platform/console.h"
@@ -38,6 +44,11 @@ int applicationMain() {
     } else if (mode == "flood") {
         const std::time_t end = std::time(nullptr) + 60;
         for (long line = 0; std::time(nullptr) < end; ++line) std::cout << "flood " << line << std::endl;
+    } else if (mode == "out-of-memory") {
+        std::cout << "before running out" << std::endl;
+        // Read at run time, so that the compiler sees no size to object to.
+        const volatile std::size_t halfTheAddressSpace = std::numeric_limits<std::size_t>::max() / 2;
+        ::operator delete(::operator new(halfTheAddressSpace));
     } else if (mode == "rows") {
         setConsoleRows(3000);
         std::cout << "after the rows" << std::endl;

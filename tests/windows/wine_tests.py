@@ -289,6 +289,15 @@ def case_escaped_error(wine, a):
     check_equal(wait_for_exit(program), 1, "exit code")
 
 
+def case_out_of_memory(wine, a):
+    """Memory run out: the line in the console after what was printed, then
+    the prompt as after any other failure; no box; Enter ends it with 1."""
+    program = wine.start(a.probe, probe="out-of-memory")
+    lines = wine.tool(a.inspector, "attach", name_of(a.probe), "title", PROMPT, "dump", "enter", "gone")
+    check_equal(parse_dumps(lines)[0]["rows"], ["before running out", name_of(a.probe) + ": out of memory"], "rows")
+    check_equal(wait_for_exit(program), 1, "exit code")
+
+
 def run_with_debug_output(wine, a, probe=None):
     """Runs the probe to its prompt with the debugger output traced; the
     strings written to it and the inspector's dump at the prompt."""
@@ -453,6 +462,7 @@ CASES = {
     "normal-run": case_normal_run,
     "typed-line": case_typed_line,
     "escaped-error": case_escaped_error,
+    "out-of-memory": case_out_of_memory,
     "startup-note": case_startup_note,
     "window-report": case_window_report,
     "setup-failure": case_setup_failure,

@@ -1,12 +1,17 @@
-// The nesting bound of the parser. Running the whole program on deep input
-// with a small stack is the end-to-end tests' part.
+// The nesting bound of the parser, and the frame budget behind it
+// (app/nesting_bound.h): the deepest nests are read, printed and freed on a
+// stack of the budget's size. Running the whole program on deep input with
+// that stack limit is the end-to-end tests' part.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/json_parser.h"
 #include "app/json_printer.h"
+#include "app/nesting_bound.h"
 #include "tests/app/json_test_support.h"
 #include "tests/testing/expect_error.h"
 
@@ -65,6 +70,45 @@ TEST(JsonNesting, ContainerEntryPointsCountAsTheOutermostLevel) {
                          repeated("}", kMaxJSONNestingDepth + 1));
     configureScannerForJSON(tooDeep);
     EXPECT_ERROR_MESSAGE(parseJSONDictionary(tooDeep), kTooDeep);
+}
+
+// Runs `work` on a thread of its own whose stack is the budget. Walks whose
+// frames outgrow it run into the stack's guard page, which ends the test
+// program.
+void runOnBudgetStack(const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kNestingStackBytes), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(JsonNesting, TheDeepestNestsAreReadPrintedAndFreedWithinTheStackBudget) {
+    const int depth = kMaxJSONNestingDepth;
+    const std::string arrays = nestedArrays(depth);
+    const std::string dictionaries = nestedDictionaries(depth);
+    const std::string mixed = repeated("[{\"k\":", depth / 2) + "7" + repeated("}]", depth / 2);
+    // A value that reaches the deepest level, then a missing comma: the nest
+    // is freed while the error unwinds what is left of the reading.
+    const std::string brokenOff = "{\"a\":" + nestedArrays(depth - 1) + " x";
+    std::vector<std::vector<std::string>> lines;
+    runOnBudgetStack([&] {
+        for (const std::string* text : {&arrays, &dictionaries, &mixed, &brokenOff}) {
+            lines.push_back(readAllValues(*text));
+        }
+    });
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], std::vector<std::string>{arrays});
+    EXPECT_EQ(lines[1], std::vector<std::string>{dictionaries});
+    EXPECT_EQ(lines[2], std::vector<std::string>{mixed});
+    EXPECT_EQ(lines[3],
+              std::vector<std::string>{"Oops!  JSON dictionary entries should be comma-delimited."});
 }
 
 }  // namespace

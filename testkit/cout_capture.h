@@ -1,7 +1,7 @@
 // CoutCapture: standard output redirected into a string for as long as it
 // lives, for tests and fuzz targets that look at what the printer writes.
-#ifndef ORVANE_TESTS_TESTING_COUT_CAPTURE_H
-#define ORVANE_TESTS_TESTING_COUT_CAPTURE_H
+#ifndef ORVANE_TESTKIT_COUT_CAPTURE_H
+#define ORVANE_TESTKIT_COUT_CAPTURE_H
 
 #include <iostream>
 #include <sstream>

@@ -2,8 +2,8 @@
 // tokens straddle the end of the buffer at every offset. Whatever the scanner
 // finds inside the buffer in one go must come out the same as what it reads
 // across refills.
-#ifndef ORVANE_TESTS_SCANNER_CHUNKED_STREAM_H
-#define ORVANE_TESTS_SCANNER_CHUNKED_STREAM_H
+#ifndef ORVANE_TESTKIT_CHUNKED_STREAM_H
+#define ORVANE_TESTKIT_CHUNKED_STREAM_H
 
 #include <algorithm>
 #include <cstddef>
