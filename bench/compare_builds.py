@@ -13,6 +13,10 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "testing"))
+
+from demo_program import DATA_FILE  # noqa: E402
+
 
 def run_once(demo, workdir):
     with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as out:
@@ -30,7 +34,7 @@ def main():
     args = parser.parse_args()
     old, new = str(Path(args.old).resolve()), str(Path(args.new).resolve())
     with tempfile.TemporaryDirectory() as workdir:
-        os.symlink(Path(args.data).resolve(), Path(workdir) / "quorvel-primitive-data.txt")
+        os.symlink(Path(args.data).resolve(), Path(workdir) / DATA_FILE)
         times = {old: [], new: []}
         for i in range(args.runs):
             for demo in ((old, new) if i % 2 == 0 else (new, old)):

@@ -20,7 +20,10 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-int stringToInteger(std::string text) { return integerOfText(text); }
+// The text is taken by value, as the conversion's interface gives it.
+int stringToInteger(std::string text) {  // NOLINT(performance-unnecessary-value-param)
+    return integerOfText(text);
+}
 
 // This reads exactly what a formatted extraction of an int from a string
 // stream in the classic locale accepts, followed by trailing whitespace and

@@ -47,6 +47,7 @@ def is_message(line):
     digit, a quote, a bracket, a brace, t or f."""
     return line + b"\n" in FIXED_MESSAGES or (line.startswith(INTEGER_FORMAT) and line.endswith(b")"))
 
+
 MAX_DEPTH = 1000  # kMaxJSONNestingDepth in app/nesting_bound.h
 
 STACK_LIMIT_BYTES = 1024 * 1024

@@ -449,12 +449,11 @@ def case_unreadable_data_file(wine, a):
     """A data file that cannot be opened (here a folder): the closing lines,
     then the line that names the file and the reason, before the prompt;
     Enter ends it with 1."""
-    os.mkdir(os.path.join(wine.work, "quorvel-primitive-data.txt"))
+    os.mkdir(os.path.join(wine.work, DATA_FILE))
     program = wine.start(a.demo)
     lines = wine.tool(a.inspector, "attach", name_of(a.demo), "title", PROMPT, "dump", "enter", "gone")
     check_equal(parse_dumps(lines)[0]["rows"],
-                ["", "Everything's been read in and printed out.",
-                 "json-demo.exe: cannot read quorvel-primitive-data.txt: Permission denied"], "rows")
+                ["", CLOSING_LINE.decode(), f"json-demo.exe: cannot read {DATA_FILE}: Permission denied"], "rows")
     check_equal(wait_for_exit(program), 1, "exit code")
 
 
