@@ -184,8 +184,7 @@ public:
         if (found != end) {
             next = found + 1;
         } else {
-            token += static_cast<char>(static_cast<unsigned char>(take()));
-            static_cast<void>(appendRunThrough(token, delimiter));
+            spillRunThrough(token, delimiter);
         }
         return token;
     }
@@ -221,15 +220,25 @@ private:
     template <typename InClass, typename RunEnd>
     std::string takeFirstAndRun(InClass&& inClass, RunEnd&& runEnd) {
         const bool inWindow = held.isEmpty() && (next != end || takeUpWindow());
-        const char* const stop = inWindow ? runEnd(next + 1, end) : end;
-        std::string token = stop != end ? std::string(next, stop) : std::string();
-        if (stop != end) {
-            next = stop;
-        } else {
-            token += static_cast<char>(static_cast<unsigned char>(take()));
-            static_cast<void>(passRun(inClass, runEnd, Append{token}));
-        }
+        const char* const from = next;
+        const char* const stop = inWindow ? runEnd(from + 1, end) : end;
+        const bool whole = stop != end;
+        if (whole) next = stop;
+        std::string token = whole ? std::string(from, stop) : std::string();
+        if (!whole) spillRun(token, inClass, runEnd);
         return token;
+    }
+
+    // A token that starts among the characters given back, or runs into the
+    // end of the window: read on across the refill.
+    template <typename InClass, typename RunEnd>
+    ORVANE_OUT_OF_LINE void spillRun(std::string& token, InClass& inClass, RunEnd& runEnd) {
+        token += static_cast<char>(static_cast<unsigned char>(take()));
+        static_cast<void>(passRun(inClass, runEnd, Append{token}));
+    }
+    ORVANE_OUT_OF_LINE void spillRunThrough(std::string& token, char delimiter) {
+        token += static_cast<char>(static_cast<unsigned char>(take()));
+        static_cast<void>(appendRunThrough(token, delimiter));
     }
 
     // Passes the characters of `inClass`, each handed to `keep` (as a code

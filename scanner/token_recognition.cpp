@@ -49,7 +49,7 @@ class TokenScanner::Recognizer {
 public:
     explicit Recognizer(TokenScanner& owner) : scanner(owner), source(*owner.input, owner.pushedBackChars) {}
 
-    __attribute__((always_inline)) std::string readToken() {
+    std::string readToken() {
         ORVANE_ASSERT(scanner.pushedBackTokens.isEmpty());
         switch (tokenStartedBy(skipToTokenStart())) {
             case TokenStart::END:
@@ -86,7 +86,7 @@ private:
     // Passes the blanks and comments to be skipped and looks at the first
     // character of the token. A "/" that opens no comment is given back
     // together with the character after it, which was read to tell.
-    __attribute__((always_inline)) int skipToTokenStart() {
+    int skipToTokenStart() {
         while (true) {
             const int ch = scanner.whitespaceSkipping ? source.skipBlanks() : source.peek();
             if (ch != '/' || !scanner.commentSkipping) return ch;
