@@ -118,7 +118,18 @@ class WinePrefix:
 
     def boot(self):
         self.command(["wineboot", "-i"], timeout=120)
-        self.command(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Graphics", "/d", "null", "/f"])
+        # On a loaded machine the first registry write of a new prefix now
+        # and then fails while the prefix's own start-up is still settling;
+        # the write is idempotent, so it is tried again before giving up.
+        for attempt in range(3):
+            try:
+                self.command(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Graphics", "/d", "null",
+                              "/f"])
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+                self.stop()
         self.stop()
 
     def stop(self):
