@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -48,10 +49,28 @@ public:
     }
 
     // An insert at the end, which no index can fail and no item has to
-    // make room for.
-    void add(ValueType value) {
-        if (count == capacity) grow();
-        elements[count] = std::move(value);
+    // make room for. The item is copied or moved into its slot once, and not
+    // first into a parameter (a short string's move copies its bytes). An
+    // item that lives in this vector's own slots (v.add(v[0])) is taken out
+    // of them before a growth frees them.
+    void add(const ValueType& value) {
+        if (count == capacity) {
+            ValueType kept(value);
+            grow();
+            elements[count] = std::move(kept);
+        } else {
+            elements[count] = value;
+        }
+        ++count;
+    }
+    void add(ValueType&& value) {
+        if (count == capacity) {
+            ValueType kept(std::move(value));
+            grow();
+            elements[count] = std::move(kept);
+        } else {
+            elements[count] = std::move(value);
+        }
         ++count;
     }
 
@@ -74,7 +93,7 @@ public:
         // token's buffer is not kept alive by a slot no longer in use. An
         // item with nothing to give up (a number, a pointer, a path entry)
         // is left as it is: no slot at or past the count is ever read.
-        if constexpr (!std::is_trivially_destructible<ValueType>::value) elements[count] = ValueType();
+        if constexpr (!std::is_trivially_destructible<ValueType>::value) vacate(elements[count]);
     }
 
     void clear() {
@@ -107,6 +126,19 @@ private:
     // arrays. Either way the slots are default-initialised, as new[] would.
     // NOLINTNEXTLINE(bugprone-sizeof-expression): the slots hold ValueType, pointers included
     using InitialSlots = BlockPool<sizeof(ValueType) * kInitialCapacity, alignof(ValueType)>;
+
+    // The slot holds a default item again. Where making one cannot fail,
+    // the old item is destroyed and the new one made in its place, which
+    // for an item already moved from (a popped string) is a test and three
+    // stores, where an assignment from a temporary copies and tests it all.
+    static void vacate(ValueType& slot) {
+        if constexpr (std::is_nothrow_default_constructible<ValueType>::value) {
+            std::destroy_at(&slot);
+            ::new (static_cast<void*>(&slot)) ValueType();
+        } else {
+            slot = ValueType();
+        }
+    }
 
     static ValueType* newSlots(int slots) {
         if (slots != kInitialCapacity) return new ValueType[static_cast<std::size_t>(slots)];
