@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "collections/key_bytes.h"
 #include "support/assertions.h"
 #include "support/block_pool.h"
 
@@ -63,8 +64,8 @@ public:
     };
 
     // A comparator over a less-than functor. Over the standard less-than of
-    // strings, compare is one comparison of the bytes, the one that the
-    // less-than itself makes (a.compare(b) < 0), in the same order.
+    // strings, compare is one comparison of the bytes in the order that the
+    // less-than itself uses (a.compare(b) < 0), see collections/key_bytes.h.
     template <typename Less>
     class TemplateComparator : public Comparator {
     public:
@@ -74,8 +75,7 @@ public:
         int compare(const KeyType& a, const KeyType& b) const override {
             if constexpr (std::is_same<Less, std::less<std::string>>::value &&
                           std::is_same<KeyType, std::string>::value) {
-                const int c = a.compare(b);
-                return (c > 0) - (c < 0);
+                return compareKeyBytes(a.data(), a.size(), b.data(), b.size());
             } else {
                 return Comparator::compare(a, b);
             }

@@ -95,8 +95,36 @@ TEST(MapTest, StringKeysSortByUnsignedByte) {
 TEST(MapTest, ThreeWayComparisonAgreesWithLessThan) {
     StringMap map;
     const StringMap::Comparator& comparator = map.getComparator();
-    const std::vector<std::string> keys = {"",  "B",    "a",         "ab",      "abc",  "b",
-                                           "~", "\x80", "\xE9t\xE9", "\"a b\"", "\"a\""};
+    // Lengths on both sides of 4, 8 and 16 bytes, told apart by their first
+    // byte, their last or one between, and by a byte above 127.
+    const std::vector<std::string> keys = {"",
+                                           "B",
+                                           "a",
+                                           "ab",
+                                           "abc",
+                                           "b",
+                                           "~",
+                                           "\x80",
+                                           "\xE9t\xE9",
+                                           "\"a b\"",
+                                           "\"a\"",
+                                           "abcd",
+                                           "abce",
+                                           "bbcd",
+                                           "abcde",
+                                           "abcdefg",
+                                           "abcdefgh",
+                                           "abcdefgi",
+                                           "abcd\x80"
+                                           "fgh",
+                                           "abcdefgh\x80",
+                                           "abcdefghijklmnop",
+                                           "abcdefghijklmnoq",
+                                           "abcdefghijkl\xFFnop",
+                                           "abcdefghijklmnopq",
+                                           "abcdefghijklmnopr",
+                                           "\"jtplk1tael0\"",
+                                           "\"jtplk1tael1\""};
     for (const std::string& a : keys) {
         for (const std::string& b : keys) {
             const int expected = comparator.lessThan(a, b) ? -1 : comparator.lessThan(b, a) ? +1 : 0;
