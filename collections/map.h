@@ -21,6 +21,7 @@
 #include "collections/key_bytes.h"
 #include "support/assertions.h"
 #include "support/block_pool.h"
+#include "support/prefetch.h"
 
 namespace orvane {
 
@@ -298,6 +299,7 @@ private:
         Node** slot = &copy;
         try {
             while (source != nullptr) {
+                prefetchValue(source);
                 Node* node = new Node{source->key, source->value, nullptr, nullptr, source->balance};
                 *slot = node;
                 if (source->left != nullptr) node->left = copySubtree(source->left);
@@ -309,6 +311,14 @@ private:
             throw;
         }
         return copy;
+    }
+
+    // A walk over the copy reads the values that are pointers next, and in
+    // a large value they have left the caches by then (support/prefetch.h).
+    // Asking for the nodes below as well costs small values more than it
+    // gains large ones.
+    static void prefetchValue(const Node* source) {
+        if constexpr (std::is_pointer<ValueType>::value) prefetchForReading(source->value);
     }
 
     // Post-order: both subtrees, then the node.
