@@ -103,8 +103,8 @@ def demo_builds(args, build):
     if not args.demo:
         return [("json-demo", build / "app" / "json-demo")]
     builds = []
-    for i, spec in enumerate(args.demo):
-        label, _, path = spec.rpartition("=")
+    for i, choice in enumerate(args.demo):
+        label, _, path = choice.rpartition("=")
         builds.append((label or ("json-demo" if i == 0 else f"json-demo {i + 1}"), Path(path).resolve()))
     return builds
 
