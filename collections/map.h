@@ -167,8 +167,17 @@ public:
     const Comparator& getComparator() const { return *comparator; }
 
 private:
-    // -1, 0 or +1: one call of the comparator's three-way comparison.
-    int compareKeys(const KeyType& a, const KeyType& b) const { return comparator->compare(a, b); }
+    // The class of every map's comparator: the constructor makes one, and
+    // the copy constructor takes the clone of another map's, which is of the
+    // same class.
+    using DefaultComparator = TemplateComparator<std::less<KeyType>>;
+
+    // -1, 0 or +1: one call of the comparator's three-way comparison. As its
+    // class is known, the call is made directly, where it can be inlined into
+    // the step, in place of a call through the table of virtual functions.
+    int compareKeys(const KeyType& a, const KeyType& b) const {
+        return static_cast<const DefaultComparator*>(comparator)->DefaultComparator::compare(a, b);
+    }
 
     const Node* find(const KeyType& key) const {
         const Node* node = root;
