@@ -117,6 +117,21 @@ inline const char* findChar(const char* start, const char* end, char delimiter) 
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+// The characters [from, to) of the window, which ends at `end`, as a
+// string. A copy of the run's own length is a call of memcpy, which costs a
+// short token more than the copy itself; a run of up to 15 characters, the
+// usual libraries' room for a string in the string itself, with as many at
+// hand in the window from its start, is copied as 15 characters, a length
+// the compiler copies inline, and the string is then cut to the run. Only
+// the window's characters are read.
+inline std::string runText(const char* from, const char* to, const char* end) {
+    constexpr std::ptrdiff_t kShortRun = 15;
+    const bool copiedShort = to - from <= kShortRun && end - from >= kShortRun;
+    std::string text = copiedShort ? std::string(from, kShortRun) : std::string(from, to);
+    if (copiedShort) text.erase(static_cast<std::size_t>(to - from));
+    return text;
+}
+
 }  // namespace window
 
 class CharacterSource {
@@ -180,7 +195,7 @@ public:
     std::string takeFirstAndRunThrough(char delimiter) {
         const bool inWindow = held.isEmpty() && (next != end || takeUpWindow());
         const char* const found = inWindow ? window::findChar(next + 1, end, delimiter) : end;
-        std::string token = found != end ? std::string(next, found + 1) : std::string();
+        std::string token = found != end ? window::runText(next, found + 1, end) : std::string();
         if (found != end) {
             next = found + 1;
         } else {
@@ -224,7 +239,7 @@ private:
         const char* const stop = inWindow ? runEnd(from + 1, end) : end;
         const bool whole = stop != end;
         if (whole) next = stop;
-        std::string token = whole ? std::string(from, stop) : std::string();
+        std::string token = whole ? window::runText(from, stop, end) : std::string();
         if (!whole) spillRun(token, inClass, runEnd);
         return token;
     }
