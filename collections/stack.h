@@ -25,7 +25,10 @@ public:
     int size() const { return elements.size(); }
     bool isEmpty() const { return size() == 0; }
 
-    void push(ValueType value) { elements.add(std::move(value)); }
+    // The item goes into its slot with one copy or one move (a short
+    // string's move copies its bytes).
+    void push(const ValueType& value) { elements.add(value); }
+    void push(ValueType&& value) { elements.add(std::move(value)); }
 
     ValueType pop() {
         if (isEmpty()) containerError("pop: Attempting to pop an empty stack");
