@@ -36,6 +36,17 @@ struct MapNode {
     MapNode* right;
     int balance;
 
+    // Every field from its argument, the key copied or moved once. A
+    // constructor of the node's own, as an initialiser list of a plain
+    // record would first have the compiler clear the whole node.
+    template <typename Key>
+    MapNode(Key&& nodeKey, ValueType nodeValue, MapNode* leftChild, MapNode* rightChild, int nodeBalance)
+        : key(std::forward<Key>(nodeKey)),
+          value(std::move(nodeValue)),
+          left(leftChild),
+          right(rightChild),
+          balance(nodeBalance) {}
+
     // Every node, the caller's and each walk's copy's, is a block of its pool.
     ORVANE_POOLED_BLOCKS(MapNode)
 };
