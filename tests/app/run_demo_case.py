@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "testing"))
 
 from demo_program import (ARRAY_COMMAS, CLOSING, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH, NOT_RECOGNIZED,  # noqa: E402
-                          TOO_DEEP, RunFailure, main_over_cases, no_data, run, show, show_difference, write_data)
+                          TOO_DEEP, RunFailure, main_over_cases, no_data, read, run, show, show_difference, write_data)
 
 TIME_LIMIT_SECONDS = 120
 FIXTURES = os.path.join(HERE, "e2e")
@@ -84,11 +84,6 @@ def broken_off_after_deepest_member():
 GENERATED = {f.__name__: f for f in (deepest_arrays, arrays_one_deeper, hundred_thousand_brackets,
                                      deepest_dictionaries, hundred_thousand_dictionaries,
                                      broken_off_after_deepest_member)}
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def fixture(name):

@@ -31,7 +31,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "testing"))
 
-from demo_program import RunFailure, is_message, main_over_cases, run_body, show_difference, write_data  # noqa: E402
+from demo_program import RunFailure, is_message, main_over_cases, read, run_body, show_difference, write_data  # noqa: E402
 
 CORPUS_ROOT = os.path.normpath(os.path.join(HERE, "..", "corpus"))
 CORPUS = os.path.join(CORPUS_ROOT, "json-test-suite")
@@ -99,11 +99,6 @@ def due_verdict(group, path):
     if group.verdict != "deviation":
         return group.verdict
     return {"accepted": "rejected", "rejected": "accepted"}[standard_verdict(path)]
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def output_of(demo, path):

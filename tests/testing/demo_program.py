@@ -77,6 +77,12 @@ def show_difference(actual, expected):
         at, actual[max(0, at - 40):at + 80], expected[max(0, at - 40):at + 80])
 
 
+def read(path):
+    """The bytes of a file."""
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def write_data(content):
     """A prepare step that writes `content` as the data file."""
     def prepare(directory):
