@@ -30,11 +30,9 @@ bool currentExceptionIsOutOfMemory() {
 
 [[noreturn]] void endOnTerminate() {
     if (currentExceptionIsOutOfMemory()) {
-        reportOutOfMemory();
-        consolePlatform().finishStandardOutput();
         // Nothing else of the process runs: its state is whatever the
         // failed allocation left.
-        std::_Exit(outOfMemoryStatus);
+        std::_Exit(finishOutOfMemory());
     }
     if (previousHandler != nullptr) previousHandler();
     std::abort();
@@ -46,6 +44,12 @@ void reportOutOfMemory() {
     if (reported.test_and_set()) return;
     // Pieces that exist already: no text is built.
     std::cerr << programMessagePrefix() << "out of memory" << std::endl;
+}
+
+int finishOutOfMemory() {
+    reportOutOfMemory();
+    consolePlatform().finishStandardOutput();
+    return outOfMemoryStatus;
 }
 
 void endOnUncaughtOutOfMemory() {

@@ -15,6 +15,10 @@ const int outOfMemoryStatus = 1;
 // Allocates nothing.
 void reportOutOfMemory();
 
+// The end of a run that memory ran out in, where nothing of the program runs
+// after it: the report, standard output written out; gives outOfMemoryStatus.
+int finishOutOfMemory();
+
 // From now on, a std::bad_alloc that reaches std::terminate (it escaped a
 // destructor or another function that may not throw) is reported, standard
 // output is written out and the process ends with outOfMemoryStatus instead

@@ -80,9 +80,7 @@ int runProcess(const char* programPath) {
     } catch (const std::bad_alloc&) {
         // Out of memory outside the program: while the console was set up,
         // or in the report of the output's fate.
-        reportOutOfMemory();
-        consolePlatform().finishStandardOutput();
-        return outOfMemoryStatus;
+        return finishOutOfMemory();
     }
 }
 

@@ -19,6 +19,9 @@ inline bool isWhitespace(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'
 // The code of a char, taken as its unsigned byte value.
 inline int codeOf(char ch) { return static_cast<unsigned char>(ch); }
 
+// The char of a code 0-255, the inverse of codeOf.
+inline char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
+
 inline bool isQuote(int ch) { return ch == '"' || ch == '\''; }
 
 // A letter, a digit, or one of the scanner's extra word characters.

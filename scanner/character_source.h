@@ -209,7 +209,7 @@ public:
     bool appendRunThrough(std::string& token, char delimiter) {
         if (passRun(NotChar{ascii::codeOf(delimiter)}, FindChar{delimiter}, Append{token}) == -1)
             return false;
-        token += static_cast<char>(static_cast<unsigned char>(take()));
+        token += ascii::charOf(take());
         return true;
     }
 
@@ -227,7 +227,7 @@ private:
     struct Append {
         std::string& token;
         void operator()(const char* run, std::size_t length) const { token.append(run, length); }
-        void operator()(int ch) const { token += static_cast<char>(static_cast<unsigned char>(ch)); }
+        void operator()(int ch) const { token += ascii::charOf(ch); }
     };
 
     // A token that lies whole in the window is built with one construction.
@@ -248,11 +248,11 @@ private:
     // end of the window: read on across the refill.
     template <typename InClass, typename RunEnd>
     ORVANE_OUT_OF_LINE void spillRun(std::string& token, InClass& inClass, RunEnd& runEnd) {
-        token += static_cast<char>(static_cast<unsigned char>(take()));
+        token += ascii::charOf(take());
         static_cast<void>(passRun(inClass, runEnd, Append{token}));
     }
     ORVANE_OUT_OF_LINE void spillRunThrough(std::string& token, char delimiter) {
-        token += static_cast<char>(static_cast<unsigned char>(take()));
+        token += ascii::charOf(take());
         static_cast<void>(appendRunThrough(token, delimiter));
     }
 

@@ -142,7 +142,7 @@ std::string TokenScanner::unquoteToken(std::string token) const {
             value = (value * base + static_cast<unsigned>(digit)) & 0xFFU;
             ++digitAt;
         }
-        result += static_cast<char>(static_cast<unsigned char>(value));
+        result += ascii::charOf(static_cast<int>(value));
         // The character that ended the number is decoded normally.
         i = digitAt;
     }

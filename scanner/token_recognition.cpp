@@ -18,10 +18,9 @@
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {
 
-namespace {
+using ascii::charOf;
 
-// The text form of a character code 0-255.
-char charOf(int ch) { return static_cast<char>(static_cast<unsigned char>(ch)); }
+namespace {
 
 // A string of one character. The count-and-fill constructor is a library
 // call; appending to an empty string fits its own storage and stays inline.

@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 
-from demo_program import main_over_cases  # noqa: E402
+from demo_program import limits_address_space, main_over_cases  # noqa: E402
 
 # Set from the command line before a scenario runs.
 PROGRAM = None
@@ -286,6 +286,7 @@ def uncaught_exception():
         run.expect_modes_as_before()
 
 
+@limits_address_space
 def out_of_memory_on_terminal():
     # Memory runs out under a limit of address space: the line on standard
     # error, then the exit prompt as after any other failure, and the

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from demo_program import (ARRAY_COMMAS, CLOSING, COLON, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH,  # noqa: E402
                           NOT_RECOGNIZED, SKIPPED, TOO_DEEP, UNTERMINATED, RunFailure, expect_body, expect_failure,
-                          main_over_cases, no_data, run, run_body, write_data)
+                          limits_address_space, main_over_cases, no_data, run, run_body, write_data)
 
 MILLION = 1000000
 TIMEOUT = 240
@@ -118,6 +118,7 @@ def unreadable(demo):
     expect_body(run_body(demo, no_data, TIMEOUT, prefix), b"")
 
 
+@limits_address_space
 def out_of_memory(demo):
     # Under a limit of address space, with memory run out among many small
     # blocks and in one block that keeps growing: the values printed before

@@ -193,12 +193,30 @@ def expect_body(body, expected):
         raise RunFailure("output " + show_difference(body, expected))
 
 
+NO_ADDRESS_LIMIT = "--no-address-limit"
+
+
+def limits_address_space(case):
+    """Marks a case that runs the program under a limit of address space,
+    which leaves a sanitizer no room for its shadow memory; a listing with
+    --no-address-limit leaves such cases out."""
+    case.limits_address_space = True
+    return case
+
+
 def listing_asked(cases):
     """True, after printing the case names one a line, when the command line
-    is `--list`."""
-    if sys.argv[1:] != ["--list"]:
+    is `--list`, or `--list --no-address-limit` for a build whose programs
+    cannot run under such a limit (`cases` a mapping from names to the
+    functions that run them, or a sequence of names)."""
+    args = sys.argv[1:]
+    if args not in (["--list"], ["--list", NO_ADDRESS_LIMIT]):
         return False
-    print("\n".join(cases))
+    def kept(name):
+        run = cases.get(name) if isinstance(cases, dict) else None
+        return NO_ADDRESS_LIMIT not in args or not getattr(run, "limits_address_space", False)
+
+    print("\n".join(name for name in cases if kept(name)))
     return True
 
 
