@@ -24,6 +24,9 @@ endif()
 get_property(libraryTargets GLOBAL PROPERTY ORVANE_LIBRARY_TARGETS)
 install(TARGETS ${libraryTargets} EXPORT orvaneTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  # The shared objects and their version links; a .deb of the library is a
+  # development package, so its SONAME links come along.
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   # The console environment's process entry, an object file of its own.
   OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane COMPONENT development)
 
@@ -31,6 +34,54 @@ install(TARGETS ${libraryTargets} EXPORT orvaneTargets
 # their inline code needs.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/orvane
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+
+# orvane/version.h, made from the project's version in the build tree.
+install(FILES ${PROJECT_BINARY_DIR}/include/orvane/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane COMPONENT development)
+
+# A pkg-config file per part, for builds other than CMake's:
+#     c++ $(pkg-config --cflags orvane-scanner) main.cpp $(pkg-config --libs orvane-scanner)
+# Prepared here, finished at install time with the prefix installed to.
+set(pcStaging ${PROJECT_BINARY_DIR}/pkgconfig)
+set(pcFiles)
+function(orvane_pkgconfig part description requires libs)
+  set(ORVANE_PC_PART ${part})
+  set(ORVANE_PC_DESCRIPTION "${description}")
+  set(ORVANE_PC_REQUIRES "${requires}")
+  set(ORVANE_PC_LIBS "${libs}")
+  set(ORVANE_PC_CFLAGS "${ARGN}")
+  # The prefix and the configuration are left for the install to fill in.
+  set(ORVANE_PC_PREFIX "@ORVANE_PC_PREFIX@")
+  set(ORVANE_PC_CONFIG "@ORVANE_PC_CONFIG@")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/orvane.pc.in ${pcStaging}/orvane-${part}.pc.in @ONLY)
+  set(pcFiles ${pcFiles} orvane-${part}.pc PARENT_SCOPE)
+endfunction()
+set(scannerCflags)
+if(ORVANE_SCANNER_PLAIN_READS)
+  set(scannerCflags " -DORVANE_SCANNER_PLAIN_READS=1")
+endif()
+orvane_pkgconfig(support "The error channel, integer conversion and the word set" "" "-L\${libdir} -lorvane_support")
+orvane_pkgconfig(collections "Vector, Stack, the AVL-tree Map and its for-each ranges" "orvane-support = ${PROJECT_VERSION}"
+  "-L\${libdir} -lorvane_collections")
+orvane_pkgconfig(scanner "The configurable token scanner"
+  "orvane-collections = ${PROJECT_VERSION}, orvane-support = ${PROJECT_VERSION}" "-L\${libdir} -lorvane_scanner"
+  "${scannerCflags}")
+if(TARGET orvane_entry)
+  # The process entry is an object file; the program supplies applicationMain.
+  if(WIN32)
+    set(entryObject win32/win32_entry.cpp${CMAKE_CXX_OUTPUT_EXTENSION})
+  else()
+    set(entryObject posix/posix_entry.cpp${CMAKE_CXX_OUTPUT_EXTENSION})
+  endif()
+  orvane_pkgconfig(console "The console environment: process entry, runner and console" "orvane-support = ${PROJECT_VERSION}"
+    "\${libdir}/orvane/objects-@ORVANE_PC_CONFIG@/orvane_entry/${entryObject} -L\${libdir} -lorvane_platform")
+endif()
+install(CODE "
+  set(orvane_pc_staging \"${pcStaging}\")
+  set(orvane_pc_files \"${pcFiles}\")
+  set(orvane_pc_dest \"${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_pkgconfig.cmake\")"
+  COMPONENT development)
 
 install(EXPORT orvaneTargets NAMESPACE orvane:: DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/orvaneConfig.cmake.in
