@@ -17,7 +17,7 @@
 #include "app/demo_driver.h"
 #include "app/json_parser.h"
 #include "app/read_buffer.h"
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 #include "testkit/cout_capture.h"
 
 namespace orvane {

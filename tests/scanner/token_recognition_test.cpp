@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 #include "testkit/chunked_stream.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
