@@ -17,8 +17,72 @@ else()
 endif()
 if(TARGET json-demo)
   install(TARGETS json-demo RUNTIME DESTINATION ${programDir} COMPONENT program)
+  # A stripped install (the packages') drops the compiler's notes as well, as
+  # Debian's own packages do.
+  if(CMAKE_STRIP AND NOT WIN32)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${programDir}/$<TARGET_FILE_NAME:json-demo>\" COMMAND_ERROR_IS_FATAL ANY)
+      endif()" COMPONENT program)
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/app/sample/quorvel-primitive-data.txt
     DESTINATION ${sampleDir} COMPONENT program)
+endif()
+
+# The documents that come with each component: on Windows a README for the
+# person who unpacks the program; elsewhere, as Debian has them, the manual
+# page and, in share/doc/<package>/, the README and the changelog of the
+# package the component becomes (cmake/OrvanePackaging.cmake), compressed as
+# gzip -9n does, without a time stamp, so that the same sources give the
+# same files.
+# The packages' maintainer, who signs the changelogs too. The project has no
+# mail address of its own yet: the host is one reserved for no delivery
+# (.invalid), so that no one else's is named. Set it to the maintainer's
+# when packages are published.
+set(ORVANE_PACKAGE_CONTACT "The Orvane developers <packages@orvane.invalid>"
+  CACHE STRING "The packages' maintainer, name and mail address")
+set(ORVANE_PROGRAM_PACKAGE json-demo)
+set(ORVANE_DEVELOPMENT_PACKAGE liborvane-dev)
+if(WIN32)
+  if(TARGET json-demo)
+    install(FILES ${PROJECT_SOURCE_DIR}/app/README-windows.txt DESTINATION . RENAME README.txt COMPONENT program)
+  endif()
+else()
+  find_program(ORVANE_GZIP gzip)
+  include(${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/app/json-demo.1)
+  set(docs ${PROJECT_BINARY_DIR}/docs)
+  # orvane_install_compressed(<file> <destination> <component> [RENAME <name>])
+  function(orvane_install_compressed file destination component)
+    get_filename_component(name ${file} NAME)
+    if(ARGV3 STREQUAL "RENAME")
+      set(name ${ARGV4})
+    endif()
+    if(ORVANE_GZIP)
+      execute_process(COMMAND ${ORVANE_GZIP} -9n -c ${file} OUTPUT_FILE ${docs}/${component}/${name}.gz COMMAND_ERROR_IS_FATAL ANY)
+      install(FILES ${docs}/${component}/${name}.gz DESTINATION ${destination} COMPONENT ${component})
+    else()
+      install(FILES ${file} DESTINATION ${destination} RENAME ${name} COMPONENT ${component})
+    endif()
+  endfunction()
+  file(MAKE_DIRECTORY ${docs}/program ${docs}/development)
+
+  set(packages)
+  if(TARGET json-demo)
+    orvane_install_compressed(${PROJECT_SOURCE_DIR}/app/json-demo.1 ${CMAKE_INSTALL_MANDIR}/man1 program)
+    list(APPEND packages program ${ORVANE_PROGRAM_PACKAGE})
+  endif()
+  list(APPEND packages development ${ORVANE_DEVELOPMENT_PACKAGE})
+  while(packages)
+    list(POP_FRONT packages component package)
+    orvane_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${docs}/${component}/changelog ${package}
+      "${ORVANE_PACKAGE_CONTACT}")
+    orvane_install_compressed(${docs}/${component}/changelog ${CMAKE_INSTALL_DATADIR}/doc/${package} ${component})
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
+      COMPONENT ${component})
+  endwhile()
 endif()
 
 get_property(libraryTargets GLOBAL PROPERTY ORVANE_LIBRARY_TARGETS)
@@ -29,6 +93,23 @@ install(TARGETS ${libraryTargets} EXPORT orvaneTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   # The console environment's process entry, an object file of its own.
   OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane COMPONENT development)
+# A stripped install strips the archives of their debugging information
+# and the compiler's notes too, as Debian's own packages do; the shared
+# objects are stripped by the rule above, the notes left here.
+if(CMAKE_STRIP AND NOT WIN32)
+  foreach(target ${libraryTargets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY")
+      install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment --remove-section=.note
+            --enable-deterministic-archives
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${target}>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        endif()" COMPONENT development)
+    endif()
+  endforeach()
+endif()
 
 # The include tree as it is: the public headers, and under internal/ what
 # their inline code needs.
