@@ -184,7 +184,7 @@ TEST(TokenRecognitionTest, ReportsTheSamePositionsWhicheverWayTheStreamIsRead) {
             std::vector<int> trace;
             while (!scanner.readToken().empty()) trace.push_back(scanner.getPosition());
             trace.push_back(scanner.getPosition());
-            trace.push_back(stream->rdstate());
+            trace.push_back(static_cast<int>(stream->rdstate()));
             positions.push_back(trace);
         }
         EXPECT_EQ(positions[1], positions[0]) << describe(c);
