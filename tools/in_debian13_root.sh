@@ -58,7 +58,7 @@ mkdir -p "$(dirname "$root")"
 exec 8>"$root.lock"
 flock 8
 if [ "$(cat "$root/orvane-root-stamp" 2>/dev/null)" != "$stamp" ]; then
-    echo "in_debian13_root.sh: making the Debian 13 root in $root"
+    echo "in_debian13_root.sh: making the Debian 13 root in $root" >&2
     make_root
 fi
 flock -s 8
