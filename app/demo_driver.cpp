@@ -7,7 +7,7 @@
 #include "app/json_element.h"
 #include "app/json_parser.h"
 #include "app/json_printer.h"
-#include "support/error.h"
+#include "orvane/support/error.h"
 #include "support/program_name.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #ifndef ORVANE_APP_DEMO_DRIVER_H
 #define ORVANE_APP_DEMO_DRIVER_H
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 namespace orvane {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/dictionary_keys.h"
-#include "support/error.h"
-#include "support/integer_conversion.h"
-#include "support/out_of_line.h"
+#include "orvane/support/error.h"
+#include "orvane/support/integer_conversion.h"
+#include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
 

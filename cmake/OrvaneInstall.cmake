@@ -27,14 +27,10 @@ install(TARGETS ${libraryTargets} EXPORT orvaneTargets
   # The console environment's process entry, an object file of its own.
   OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane COMPONENT development)
 
-get_property(publicHeaders GLOBAL PROPERTY ORVANE_PUBLIC_HEADERS)
-install(CODE "
-  set(orvane_source_dir \"${PROJECT_SOURCE_DIR}\")
-  set(orvane_staging_dir \"${PROJECT_BINARY_DIR}/installed-headers\")
-  set(orvane_include_dest \"${CMAKE_INSTALL_INCLUDEDIR}\")
-  set(orvane_headers \"${publicHeaders}\")
-  include(\"${PROJECT_SOURCE_DIR}/cmake/install_headers.cmake\")"
-  COMPONENT development)
+# The include tree as it is: the public headers, and under internal/ what
+# their inline code needs.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/orvane
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 install(EXPORT orvaneTargets NAMESPACE orvane:: DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/orvaneConfig.cmake.in

@@ -2,7 +2,7 @@
 // token of a text, with the position after each and the stream's state at
 // the end. The plain build (every character through get()) is the oracle for
 // the buffered one; both are linked into the target, each in its own
-// namespace (see scanner/token_scanner.h), and this header is compiled with
+// namespace (see orvane/scanner/token_scanner.h), and this header is compiled with
 // each.
 #ifndef ORVANE_FUZZ_TOKEN_READING_H
 #define ORVANE_FUZZ_TOKEN_READING_H
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "scanner/token_scanner.h"
-#include "support/error.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 
 namespace orvane {
 namespace fuzzing {

@@ -41,11 +41,11 @@
 #include <string>
 #include <type_traits>
 
-#include "collections/stack.h"
+#include "orvane/collections/stack.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/out_of_line.h"
 #include "scanner/ascii_classes.h"
-#include "scanner/token_scanner.h"
-#include "support/assertions.h"
-#include "support/out_of_line.h"
 
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {

@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
+#include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/out_of_line.h"
 #include "scanner/ascii_classes.h"
 #include "scanner/character_source.h"
-#include "scanner/token_scanner.h"
-#include "support/assertions.h"
-#include "support/error.h"
-#include "support/out_of_line.h"
 
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {

@@ -1,4 +1,4 @@
-#include "collections/foreach.h"
+#include "orvane/collections/foreach.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "collections/map.h"
-#include "collections/map_iterator.h"
+#include "orvane/collections/internal/map_iterator.h"
+#include "orvane/collections/map.h"
 #include "tests/collections/tracked_key.h"
 #include "tests/testing/expect_error.h"
 

@@ -1,4 +1,4 @@
-#include "collections/vector.h"
+#include "orvane/collections/vector.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 #include "testkit/chunked_stream.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
@@ -184,7 +184,7 @@ TEST(TokenRecognitionTest, ReportsTheSamePositionsWhicheverWayTheStreamIsRead) {
             std::vector<int> trace;
             while (!scanner.readToken().empty()) trace.push_back(scanner.getPosition());
             trace.push_back(scanner.getPosition());
-            trace.push_back(stream->rdstate());
+            trace.push_back(static_cast<int>(stream->rdstate()));
             positions.push_back(trace);
         }
         EXPECT_EQ(positions[1], positions[0]) << describe(c);

@@ -20,15 +20,15 @@
 #include <istream>
 #include <string>
 
-#include "collections/stack.h"
-#include "support/lexicon.h"
+#include "orvane/collections/stack.h"
+#include "orvane/support/lexicon.h"
 
 // The scanner is built to read its stream in one of two ways (see
 // scanner/character_source.h): from the stream buffer's window, or, with
 // ORVANE_SCANNER_PLAIN_READS set, one character at a time through get(). Each
 // build has a namespace of its own, so one program may hold both and compare
 // them.
-#if ORVANE_SCANNER_PLAIN_READS
+#if defined(ORVANE_SCANNER_PLAIN_READS) && ORVANE_SCANNER_PLAIN_READS
 #define ORVANE_SCANNER_BUILD plain_reads
 #else
 #define ORVANE_SCANNER_BUILD buffered_reads

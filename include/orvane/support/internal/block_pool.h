@@ -30,7 +30,7 @@
 #include <cstddef>
 #include <new>
 
-#include "support/out_of_line.h"
+#include "orvane/support/internal/out_of_line.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVANE_POOLS_BYPASSED 1

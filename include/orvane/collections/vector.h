@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "collections/rare_paths.h"
-#include "support/block_pool.h"
+#include "orvane/collections/internal/rare_paths.h"
+#include "orvane/support/internal/block_pool.h"
 
 namespace orvane {
 

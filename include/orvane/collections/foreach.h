@@ -14,16 +14,18 @@
 #ifndef ORVANE_COLLECTIONS_FOREACH_H
 #define ORVANE_COLLECTIONS_FOREACH_H
 
-#include "collections/map.h"
-#include "collections/map_iterator.h"
+#include "orvane/collections/internal/map_iterator.h"
+#include "orvane/collections/map.h"
 
 namespace orvane {
 namespace _fe {  // NOLINT(readability-identifier-naming): the for-each machinery's fixed name
 
-// The base of every for-each range; a range is deleted through it.
+// The base of every for-each range; a range is deleted through it. The
+// destructor is defined in the library, so the base's virtual table is
+// emitted there once rather than in every file that includes this one.
 class Range {
 public:
-    virtual ~Range() = default;
+    virtual ~Range();
 };
 
 template <typename ContainerType>
