@@ -82,7 +82,8 @@ inline TokenReading readEverything(std::istream& stream, std::uint8_t options,
     TokenReading reading;
     try {
         for (unsigned k = 0;; ++k) {
-            std::string token = readOneToken(scanner, ((characterWays >> (k % 8)) & 1U) != 0);
+            std::string token =
+                readOneToken(scanner, ((static_cast<unsigned>(characterWays) >> (k % 8)) & 1U) != 0);
             reading.positions.push_back(scanner.getPosition());
             if (token.empty()) break;
             reading.tokens.push_back(std::move(token));

@@ -180,8 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       [&] { return "more tokens than characters in " + visible(text); });
             probe(scanner, steering, count);
             // Pushed-back tokens among them, some through the parser's way.
-            const std::string token =
-                orvane::fuzzing::readOneToken(scanner, ((steering >> (count % 8)) & 1U) != 0);
+            const std::string token = orvane::fuzzing::readOneToken(
+                scanner, ((static_cast<unsigned>(steering) >> (count % 8)) & 1U) != 0);
             scanner.classifyToken(token);
             scanner.unquoteToken(token);
             if (token.empty()) break;
