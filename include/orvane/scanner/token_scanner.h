@@ -21,6 +21,7 @@
 #include <string>
 
 #include "orvane/collections/stack.h"
+#include "orvane/support/export.h"
 #include "orvane/support/lexicon.h"
 
 // The scanner is built to read its stream in one of two ways (see
@@ -48,7 +49,7 @@ enum TokenKind {
     TOKEN_OPERATOR = 4
 };
 
-class TokenScanner {
+class ORVANE_EXPORT TokenScanner {
 public:
     // Reads the empty text: yields only "".
     TokenScanner();
