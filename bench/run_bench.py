@@ -39,7 +39,7 @@ import sys
 import time
 from pathlib import Path
 
-from harness.programs import ROOT, TIME, find_tools
+from harness.programs import ROOT, TIME, find_tools, quietest_cpu
 from harness.rounds import Row, check_agreement, check_demos_agree, data_file, measure
 from harness.tables import MIB, error_path_table, fmt, markdown_table, report_tables
 
@@ -79,8 +79,8 @@ def parse_args():
     parser.add_argument("--tools", help="comma-separated name fragments of the tools to run (default: all)")
     parser.add_argument("--onevalue-size", type=float, default=None,
                         help="MiB of the single large value (default: --size; 0 skips)")
-    parser.add_argument("--pin", type=int, default=max(os.sched_getaffinity(0)),
-                        help="the CPU of the one-CPU rows (default: the highest this may run on)")
+    parser.add_argument("--pin", type=int, default=None,
+                        help="the CPU of the one-CPU rows (default: the one idle longest over half a second at the start)")
     parser.add_argument("--rows", default="any,one", help="any (any CPU), one (one CPU) or both (default any,one)")
     parser.add_argument("--out", default=str(ROOT / "build" / "bench" / "results.md"), help="report file")
     return parser.parse_args()
@@ -99,7 +99,10 @@ def main():
     shapes = [s for s in all_shapes if s in SHAPES]
     error_shapes = [s for s in all_shapes if s in ERROR_SHAPES]
     sinks = [s for s in args.sinks.split(",") if s]
-    cpus = [None if r == "any" else args.pin for r in args.rows.split(",") if r in ("any", "one")]
+    row_kinds = [r for r in args.rows.split(",") if r in ("any", "one")]
+    if "one" in row_kinds and args.pin is None:
+        args.pin = quietest_cpu()
+    cpus = [None if r == "any" else args.pin for r in row_kinds]
     workdir = Path(args.data_dir).resolve() / "work"
     workdir.mkdir(parents=True, exist_ok=True)
 

@@ -82,6 +82,30 @@ class Tool:
         return " ".join(shown)
 
 
+def quietest_cpu(seconds=0.5):
+    """The CPU this process may run on that was idle longest over a short
+    look at /proc/stat (Linux), so that the one-CPU rows do not land on a
+    CPU another run is held to; else the highest it may run on."""
+    allowed = sorted(os.sched_getaffinity(0))
+
+    def idle_times():
+        times = {}
+        with open("/proc/stat") as stat:
+            for line in stat:
+                name, *fields = line.split()
+                if name.startswith("cpu") and name[3:].isdigit():
+                    times[int(name[3:])] = int(fields[3]) + int(fields[4])  # idle and iowait
+        return times
+
+    try:
+        before = idle_times()
+        time.sleep(seconds)
+        after = idle_times()
+    except (OSError, ValueError, IndexError):
+        return allowed[-1]
+    return max(allowed, key=lambda cpu: (after.get(cpu, 0) - before.get(cpu, 0), cpu))
+
+
 def build_baseline(commit):
     """json-demo of an earlier commit, built once in a detached git worktree
     build/baseline-COMMIT (an optimised build of the program alone, as the
