@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, as root, the Debian packages that building and running the
+# Installs the Debian packages that building and running the
 # benchmarks needs: the peers (jq, Python, the nlohmann/json and RapidJSON
 # headers, the simdjson library), Google Benchmark, and GNU time for peak memory.
 set -euo pipefail
