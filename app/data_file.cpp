@@ -1,10 +1,15 @@
 #include "app/data_file.h"
 
-#include <ext/stdio_filebuf.h>
-
 #include <cerrno>
+#include <cstddef>
 
-#include "app/read_failure_recorder.h"
+#include "app/read_buffer.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace orvane {
 
@@ -22,11 +27,37 @@ std::FILE* openForReading(const char* name, int& failure) {
 
 }  // namespace
 
-// The standard library's file stream buffer on the open C stream: it reads
-// the file as a file stream does, with the same buffer and system calls.
-class DataFile::FileBuffer : public ReadFailureRecorder<__gnu_cxx::stdio_filebuf<char>> {
+// Reads the open C stream's file descriptor directly, a block at a time, as
+// the standard library's file stream buffer does, so the C stream's own
+// buffer is never filled. In text mode (Windows) the descriptor translates
+// the line ends itself.
+class DataFile::FileBuffer : public ReadBuffer {
 public:
-    explicit FileBuffer(std::FILE* open) : ReadFailureRecorder(open, std::ios_base::in) {}
+    explicit FileBuffer(std::FILE* open) : descriptor(fileDescriptor(open)) {}
+
+protected:
+    std::ptrdiff_t readBlock(char* destination, std::size_t count) override {
+        while (true) {
+#ifdef _WIN32
+            const std::ptrdiff_t got = ::_read(descriptor, destination, static_cast<unsigned>(count));
+#else
+            const std::ptrdiff_t got = ::read(descriptor, destination, count);
+#endif
+            // A signal that arrived before anything was read is no failure.
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    }
+
+private:
+    static int fileDescriptor(std::FILE* open) {
+#ifdef _WIN32
+        return ::_fileno(open);
+#else
+        return ::fileno(open);
+#endif
+    }
+
+    const int descriptor;
 };
 
 DataFile::DataFile(const char* name)

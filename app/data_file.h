@@ -1,6 +1,6 @@
 // The demo's data file, opened so that a file that is missing is told apart
 // from one that is there but cannot be opened, and read so that a failed
-// read is told apart from the end of the file (see read_failure_recorder.h).
+// read is told apart from the end of the file (see read_buffer.h).
 // A file stream does neither: it fails to open in the same way whatever the
 // reason, and it reads as ended after a read error.
 #ifndef ORVANE_APP_DATA_FILE_H

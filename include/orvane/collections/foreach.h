@@ -16,6 +16,7 @@
 
 #include "orvane/collections/internal/map_iterator.h"
 #include "orvane/collections/map.h"
+#include "orvane/support/export.h"
 
 namespace orvane {
 namespace _fe {  // NOLINT(readability-identifier-naming): the for-each machinery's fixed name
@@ -23,7 +24,7 @@ namespace _fe {  // NOLINT(readability-identifier-naming): the for-each machiner
 // The base of every for-each range; a range is deleted through it. The
 // destructor is defined in the library, so the base's virtual table is
 // emitted there once rather than in every file that includes this one.
-class Range {
+class ORVANE_EXPORT Range {
 public:
     virtual ~Range();
 };

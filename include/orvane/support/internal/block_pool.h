@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <new>
 
+#include "orvane/support/export.h"
 #include "orvane/support/internal/out_of_line.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,7 +47,7 @@
 namespace orvane {
 
 template <std::size_t Size, std::size_t Alignment>
-class BlockPool {
+class ORVANE_EXPORT BlockPool {
 public:
     // A block of Size bytes, aligned to Alignment; std::bad_alloc when
     // memory runs out, as new would.
