@@ -107,6 +107,15 @@ public:
     // Read-only view of the slot count, for tests and diagnostics.
     int getCapacity() const { return capacity; }
 
+    // The items in index order, as pointers into the slots, for a
+    // range-based for and the standard algorithms. Unlike an index these are
+    // not checked, and any add, insert or clear may move the slots and leave
+    // them dangling; remove shifts the items after it.
+    ValueType* begin() { return elements; }
+    ValueType* end() { return elements + count; }
+    const ValueType* begin() const { return elements; }
+    const ValueType* end() const { return elements + count; }
+
 private:
     static constexpr int kInitialCapacity = 100;
 
