@@ -143,7 +143,12 @@ set(scannerCflags)
 if(ORVANE_SCANNER_PLAIN_READS)
   set(scannerCflags " -DORVANE_SCANNER_PLAIN_READS=1")
 endif()
-orvane_pkgconfig(support "The error channel, integer conversion and the word set" "" "-L\${libdir} -lorvane_support")
+set(supportCflags)
+if(ORVANE_LIBRARY_TYPE STREQUAL "SHARED")
+  set(supportCflags " -DORVANE_SHARED")
+endif()
+orvane_pkgconfig(support "The error channel, integer conversion and the word set" "" "-L\${libdir} -lorvane_support"
+  "${supportCflags}")
 orvane_pkgconfig(collections "Vector, Stack, the AVL-tree Map and its for-each ranges" "orvane-support = ${PROJECT_VERSION}"
   "-L\${libdir} -lorvane_collections")
 orvane_pkgconfig(scanner "The configurable token scanner"
