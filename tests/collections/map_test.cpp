@@ -296,7 +296,28 @@ TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {
     }
 }
 
-// Random puts, a std::map kept in step, and the tree checked after each.
+// A key made in its node goes into the tree with the node: never copied,
+// and freed with the map's nodes.
+TEST(MapTest, AKeyMadeInItsNodeIsNotCopied) {
+    using TrackedNode = MapNode<TrackedKey, int>;
+    TrackedKey::copies = 0;
+    {
+        Map<TrackedKey, int> map;
+        for (const char* text : {"b", "a", "c", "a"}) {
+            TrackedNode* node =
+                new TrackedNode(TrackedNode::KeyMadeInPlace(), [text] { return TrackedKey(text); });
+            map.exchange(node, 1);
+            delete node;
+        }
+        EXPECT_EQ(map.size(), 3);
+        EXPECT_EQ(TrackedKey::live, 3);
+    }
+    EXPECT_EQ(TrackedKey::copies, 0);
+    EXPECT_EQ(TrackedKey::live, 0);
+}
+
+// Random puts, exchanges of keys and of nodes, a std::map kept in step, and
+// the tree checked after each.
 TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
     for (const int keyRange : {50, 5000}) {
         std::mt19937 random(20261222u + static_cast<unsigned>(keyRange));
@@ -305,16 +326,25 @@ TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
         std::map<std::string, int> model;
         for (int step = 0; step < 3000; ++step) {
             const std::string key = std::to_string(pick(random));
-            if (step % 2 == 0) {
+            // What the key held before, or 0 for a new key.
+            const auto known = model.find(key);
+            const int previous = known == model.end() ? 0 : known->second;
+            if (step % 3 == 0) {
                 map.put(key, step);
-            } else {
-                // What the key held before, or 0 for a new key.
-                const auto known = model.find(key);
-                const int previous = known == model.end() ? 0 : known->second;
+            } else if (step % 3 == 1) {
                 ASSERT_EQ(map.exchange(key, step), previous) << "exchange #" << step << " of " << key;
+            } else {
+                // A node made with its key: taken by a new key, left to the
+                // caller by a present one.
+                using Node = MapNode<std::string, int>;
+                Node* node = new Node(Node::KeyMadeInPlace(), [&key] { return key; });
+                ASSERT_EQ(map.exchange(node, step), previous)
+                    << "exchange #" << step << " of a node of " << key;
+                ASSERT_EQ(node != nullptr, known != model.end()) << key;
+                delete node;
             }
             model[key] = step;
-            ASSERT_EQ(findMapInvariantViolation(map), "") << "after put #" << step << " of " << key;
+            ASSERT_EQ(findMapInvariantViolation(map), "") << "after step #" << step << " of " << key;
             ASSERT_EQ(map.size(), static_cast<int>(model.size()));
         }
         std::vector<std::string> modelKeys;

@@ -47,6 +47,15 @@ struct MapNode {
           right(rightChild),
           balance(nodeBalance) {}
 
+    // A node whose key is made in place by `makeKey()`, returned as it is,
+    // with the value type's default, no children and balance 0: a node not
+    // yet in a map, for a reader that builds a key where it is to stay (see
+    // Map::exchange with a node).
+    struct KeyMadeInPlace {};
+    template <typename MakeKey>
+    MapNode(KeyMadeInPlace, MakeKey&& makeKey)
+        : key(makeKey()), value(), left(nullptr), right(nullptr), balance(0) {}
+
     // Every node, the caller's and each walk's copy's, is a block of its pool.
     ORVANE_POOLED_BLOCKS(MapNode)
 };
@@ -132,7 +141,8 @@ public:
     // moved into the node, so a caller can hand over a string cheaply.
     void put(KeyType key, ValueType value) {
         bool grew = false;
-        ValueType* location = insertInto(root, key, grew);
+        auto makeNode = [&key] { return new Node{std::move(key), ValueType(), nullptr, nullptr, 0}; };
+        ValueType* location = insertInto(root, key, grew, makeNode);
         *location = std::move(value);
     }
 
@@ -146,7 +156,28 @@ public:
     // taken by value would be.
     ValueType exchange(KeyType&& key, ValueType value) {
         bool grew = false;
-        ValueType* location = insertInto(root, key, grew);
+        auto makeNode = [&key] { return new Node{std::move(key), ValueType(), nullptr, nullptr, 0}; };
+        ValueType* location = insertInto(root, key, grew, makeNode);
+        ValueType previous = std::move(*location);
+        *location = std::move(value);
+        return previous;
+    }
+
+    // exchange for a key that was made in its node before the search
+    // (Node(KeyMadeInPlace, ...), made with new), so that it is built once,
+    // where it stays: the node itself goes into the tree where a new one
+    // would be made, and `node` becomes null. When the key is present
+    // already, only the value is replaced and the node stays the caller's.
+    ValueType exchange(Node*& node, ValueType value) {
+        ORVANE_ASSERT(node != nullptr && node->left == nullptr && node->right == nullptr &&
+                      node->balance == 0);
+        bool grew = false;
+        auto takeNode = [&node] {
+            Node* taken = node;
+            node = nullptr;
+            return taken;
+        };
+        ValueType* location = insertInto(root, node->key, grew, takeNode);
         ValueType previous = std::move(*location);
         *location = std::move(value);
         return previous;
@@ -205,11 +236,13 @@ private:
     // caller whether the subtree in the slot became taller. Rotations move
     // nodes between slots but never move a node in memory, so the returned
     // location stays valid through the rebalancing on the way back up. The
-    // key is moved from only when its node is made.
-    ValueType* insertInto(Node*& slot, KeyType& key, bool& grew) {
+    // key's node is made (or handed over) by `makeNode`, only where the key
+    // is new, so a key to be moved into it is moved from only then.
+    template <typename MakeNode>
+    ValueType* insertInto(Node*& slot, const KeyType& key, bool& grew, MakeNode& makeNode) {
         grew = false;
         if (slot == nullptr) {
-            slot = new Node{std::move(key), ValueType(), nullptr, nullptr, 0};
+            slot = makeNode();
             grew = true;
             ++count;
             return &slot->value;
@@ -219,10 +252,10 @@ private:
         ValueType* location;
         int delta;
         if (c < 0) {
-            location = insertInto(slot->left, key, grew);
+            location = insertInto(slot->left, key, grew, makeNode);
             delta = grew ? -1 : 0;
         } else {
-            location = insertInto(slot->right, key, grew);
+            location = insertInto(slot->right, key, grew, makeNode);
             delta = grew ? +1 : 0;
         }
         rebalance(slot, delta);
