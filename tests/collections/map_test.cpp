@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -259,6 +260,30 @@ TEST(MapTest, CopyHasTheSameShapeAndIndependentNodes) {
 // The copy makes the nodes down the left side by recursion and along the
 // right side in a loop; a key copy that fails at any node frees every node
 // made so far, on either path, and the failure reaches the caller.
+// Keys of every length around the short ones, some of them long strings
+// that shrank (a large buffer behind a short key), come over whole, byte for
+// byte, the zero byte included.
+TEST(MapTest, ACopyCopiesKeysOfEveryLengthWhole) {
+    StringMap original;
+    std::vector<std::string> keys;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string key(length, 'k');
+        for (std::size_t i = 0; i < length; ++i) key[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+        if (length % 5 == 3) key[length / 2] = '\0';
+        keys.push_back(key);
+        original.put(key, nullptr);
+        // Moved in, so the node keeps the large buffer.
+        std::string shrunk(64, 'z');
+        shrunk = "~" + key;
+        keys.push_back(shrunk);
+        original.exchange(std::move(shrunk), nullptr);
+    }
+    std::sort(keys.begin(), keys.end());
+    const StringMap copy(original);
+    EXPECT_EQ(keysInOrder(copy), keys);
+    EXPECT_EQ(shapeOf(copy.getRoot()), shapeOf(original.getRoot()));
+}
+
 TEST(MapTest, ACopyThatFailsHalfwayFreesWhatItMade) {
     using TrackedMap = Map<TrackedKey, int>;
     TrackedMap original;

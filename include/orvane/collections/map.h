@@ -13,6 +13,7 @@
 #ifndef ORVANE_COLLECTIONS_MAP_H
 #define ORVANE_COLLECTIONS_MAP_H
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -53,8 +54,8 @@ struct MapNode {
     // Map::exchange with a node).
     struct KeyMadeInPlace {};
     template <typename MakeKey>
-    MapNode(KeyMadeInPlace, MakeKey&& makeKey)
-        : key(makeKey()), value(), left(nullptr), right(nullptr), balance(0) {}
+    MapNode(KeyMadeInPlace, MakeKey&& makeKey, ValueType nodeValue = ValueType(), int nodeBalance = 0)
+        : key(makeKey()), value(std::move(nodeValue)), left(nullptr), right(nullptr), balance(nodeBalance) {}
 
     // Every node, the caller's and each walk's copy's, is a block of its pool.
     ORVANE_POOLED_BLOCKS(MapNode)
@@ -353,7 +354,10 @@ private:
         try {
             while (source != nullptr) {
                 prefetchValue(source);
-                Node* node = new Node{source->key, source->value, nullptr, nullptr, source->balance};
+                Node* node = new Node(
+                    typename Node::KeyMadeInPlace(), [source] { return copyOfKeyStart(source->key); },
+                    source->value, source->balance);
+                cutToKeyLength(node->key, source->key);
                 *slot = node;
                 if (source->left != nullptr) node->left = copySubtree(source->left);
                 slot = &node->right;
@@ -364,6 +368,31 @@ private:
             throw;
         }
         return copy;
+    }
+
+    // A copy of a key, in two steps, so that it is made right in the node of
+    // the map's copy (see copySubtree). A copy of a string's own length is a
+    // call of memcpy, which costs a short key more than the copy itself; a
+    // string of up to 15 bytes whose storage holds 15 (a short string's own
+    // buffer does, in every usual library) is copied as its first 15 bytes,
+    // a length the compiler copies inline, and the copy is then cut to the
+    // key's length. Only the key's own storage is read.
+    static constexpr std::size_t kShortKey = 15;
+    static KeyType copyOfKeyStart(const KeyType& key) {
+        if constexpr (std::is_same<KeyType, std::string>::value) {
+            return key.size() <= kShortKey && key.capacity() >= kShortKey ? std::string(key.data(), kShortKey)
+                                                                          : key;
+        } else {
+            return key;
+        }
+    }
+    static void cutToKeyLength(KeyType& copy, const KeyType& key) {
+        if constexpr (std::is_same<KeyType, std::string>::value) {
+            if (copy.size() != key.size()) copy.erase(key.size());
+        } else {
+            static_cast<void>(copy);
+            static_cast<void>(key);
+        }
     }
 
     // A walk over the copy reads the values that are pointers next, and in
