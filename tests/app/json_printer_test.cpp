@@ -114,10 +114,9 @@ TEST(JsonPrinter, ALongTreeComesOutWhole) {
 }
 
 // Short pieces are copied in fixed-size moves (16 bytes at once, or their
-// first and last bytes); with no two bytes
-// of a piece alike, every length up to past that limit, as keys and as
-// values, and across the points where the text meets a full buffer, comes
-// out byte for byte.
+// first and last bytes); with no two bytes of a piece alike, every length up
+// to past that limit, as keys and as values, and across the points where
+// the text meets a full buffer, comes out byte for byte.
 TEST(JsonPrinter, PiecesOfEveryShortLengthComeOutByteForByte) {
     const std::string distinct = "abcdefghijklmnopqrstuvwxyz0123456789";
     JSONElement* dictionary = makeDictionary();
