@@ -150,7 +150,7 @@ public:
     /// Does what put does, with one search, and hands back the value that the
     /// key held before, or the value type's default when it was new. For a
     /// caller that must free a value it replaces, in place of a get before
-    /// the put. An addition to the map's interface; put stays as it is.
+    /// the put.
     /// A key handed over with std::move is moved once, into its node when
     /// one is made, and not first into a parameter (for a short string each
     /// move copies its bytes). A key passed as it is gets copied, as a key
