@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include "app/read_buffer.h"
 
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -75,6 +77,23 @@ DataFile::~DataFile() {
 int DataFile::failure() const {
     if (openFailure != 0) return openFailure;
     return fileBuffer != nullptr ? fileBuffer->failure() : 0;
+}
+
+std::string currentDirectory() {
+    std::string path(256, '\0');
+    while (true) {
+#ifdef _WIN32
+        const char* const found = ::_getcwd(&path[0], static_cast<int>(path.size()));
+#else
+        const char* const found = ::getcwd(&path[0], path.size());
+#endif
+        if (found != nullptr) {
+            path.resize(std::strlen(path.c_str()));
+            return path;
+        }
+        if (errno != ERANGE) return std::string();
+        path.resize(path.size() * 2);
+    }
 }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <istream>
 #include <memory>
 #include <streambuf>
+#include <string>
 
 namespace orvane {
 
@@ -26,6 +27,8 @@ public:
     std::istream& stream() { return input; }
     // 0 while nothing has failed, else the errno of the failed open or read.
     int failure() const;
+    // Whether there was no such file (which reads as an empty one).
+    bool missing() const { return file == nullptr && openFailure == 0; }
 
 private:
     class FileBuffer;
@@ -38,6 +41,10 @@ private:
     NothingToRead nothing;
     std::istream input;
 };
+
+// The path of the current directory, or "" when the system cannot tell it
+// (it was removed, or a part of the path may not be read).
+std::string currentDirectory();
 
 }  // namespace orvane
 

@@ -138,8 +138,9 @@ def dump_line(value):
     return json.dumps(value, separators=(", ", ": "))
 
 
-def lines(gen, shape):
-    """Yields the text of the file for `shape`, value after value."""
+def lines(gen, shape, left=lambda: 1 << 62):
+    """Yields the text of the file for `shape`, value after value; left()
+    tells how many bytes the file still wants."""
     rng = gen.rng
     if shape == "records":
         while True:
@@ -155,7 +156,8 @@ def lines(gen, shape):
             # text per unit of budget): values too large for the caches,
             # where allocation and the walks over freed and copied blocks
             # weigh more than on the small documents.
-            budget = rng.randint(6000, 48000)
+            # The last one no larger than the file still wants.
+            budget = min(rng.randint(6000, 48000), max(6000, left() // 340))
             doc = {k: gen.nested(21, budget) for k in gen.keyset(8)}
             yield json.dumps(doc, indent=2) + "\n"
     elif shape == "integers":
@@ -195,7 +197,7 @@ def generate(shape, size, out, seed):
             first = False
         out.write("\n]\n")
         return
-    for line in lines(gen, shape):
+    for line in lines(gen, shape, lambda: size - written):
         if written >= size:
             break
         out.write(line)

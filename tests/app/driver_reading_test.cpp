@@ -137,10 +137,12 @@ TEST_F(DataFileTest, AFileIsReadWholeAndAMissingOneAsEmpty) {
     DataFile present(path("data").c_str());
     EXPECT_EQ(printedFrom(present.stream()), printedFromText(text));
     EXPECT_EQ(present.failure(), 0);
+    EXPECT_FALSE(present.missing());
 
     DataFile missing(path("missing").c_str());
     EXPECT_EQ(printedFrom(missing.stream()), printedFromText(""));
     EXPECT_EQ(missing.failure(), 0);
+    EXPECT_TRUE(missing.missing());
 }
 
 TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
@@ -154,6 +156,7 @@ TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
         DataFile file(path(c.name).c_str());
         EXPECT_EQ(printedFrom(file.stream()), printedFromText("")) << c.name;
         EXPECT_EQ(file.failure(), c.reason) << c.name;
+        EXPECT_FALSE(file.missing()) << c.name;
     }
 }
 

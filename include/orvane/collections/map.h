@@ -1,15 +1,16 @@
-// Map: an ordered key-to-value container stored as an AVL tree.
-//
-// At every node the heights of the two subtrees differ by at most one, so
-// search and insertion take logarithmic time and every recursion below
-// goes no deeper than the tree is high. Keys are ordered by a comparator
-// object the map owns. No operation raises an error: a missing key simply
-// reads back as the value type's default. The map owns its nodes and
-// nothing else: where the values are pointers it never frees what they
-// point to.
-//
-// A map is copied only by copy construction (to be iterated over, see
-// orvane/collections/foreach.h); it is never assigned.
+/// @class orvane::Map
+/// Map: an ordered key-to-value container stored as an AVL tree.
+///
+/// At every node the heights of the two subtrees differ by at most one, so
+/// search and insertion take logarithmic time and every recursion below
+/// goes no deeper than the tree is high. Keys are ordered by a comparator
+/// object the map owns. No operation raises an error: a missing key simply
+/// reads back as the value type's default. The map owns its nodes and
+/// nothing else: where the values are pointers it never frees what they
+/// point to.
+///
+/// A map is copied only by copy construction (to be iterated over, see
+/// orvane/collections/foreach.h); it is never assigned.
 #ifndef ORVANE_COLLECTIONS_MAP_H
 #define ORVANE_COLLECTIONS_MAP_H
 
@@ -26,20 +27,20 @@
 
 namespace orvane {
 
-// One key of a map, allocated on its own. `balance` is the height of the
-// right subtree minus the height of the left one: -1, 0 or +1 between
-// operations, briefly -2 or +2 at one node while an insertion repairs it.
+/// One key of a map, allocated on its own. `balance` is the height of the
+/// right subtree minus the height of the left one: -1, 0 or +1 between
+/// operations, briefly -2 or +2 at one node while an insertion repairs it.
 template <typename KeyType, typename ValueType>
 struct MapNode {
-    KeyType key;
-    ValueType value;
-    MapNode* left;
-    MapNode* right;
-    int balance;
+    KeyType key;      ///< The key, never changed while the node is in a map.
+    ValueType value;  ///< The key's value.
+    MapNode* left;    ///< The keys that sort before this one, or null.
+    MapNode* right;   ///< The keys that sort after this one, or null.
+    int balance;      ///< The right subtree's height less the left one's.
 
-    // Every field from its argument, the key copied or moved once. A
-    // constructor of the node's own, as an initialiser list of a plain
-    // record would first have the compiler clear the whole node.
+    /// Every field from its argument, the key copied or moved once. A
+    /// constructor of the node's own, as an initialiser list of a plain
+    /// record would first have the compiler clear the whole node.
     template <typename Key>
     MapNode(Key&& nodeKey, ValueType nodeValue, MapNode* leftChild, MapNode* rightChild, int nodeBalance)
         : key(std::forward<Key>(nodeKey)),
@@ -64,20 +65,25 @@ struct MapNode {
 template <typename KeyType, typename ValueType>
 class Map {
 public:
+    /// The map's node type (getRoot()).
     using Node = MapNode<KeyType, ValueType>;
 
-    // The key-ordering interface: lessThan(a, b) is true when a sorts
-    // before b; clone() returns a new heap copy owned by the caller.
-    // compare(a, b) is -1, 0 or +1 as a sorts before b, equals it or sorts
-    // after it. By default it asks lessThan once, or twice when a is not
-    // less; a comparator that can tell all three apart with one look at the
-    // keys gives that instead, and every step of the map's search and
-    // insertion asks compare.
+    /// The key-ordering interface: lessThan(a, b) is true when a sorts
+    /// before b; clone() returns a new heap copy owned by the caller.
+    /// compare(a, b) is -1, 0 or +1 as a sorts before b, equals it or sorts
+    /// after it. By default it asks lessThan once, or twice when a is not
+    /// less; a comparator that can tell all three apart with one look at the
+    /// keys gives that instead, and every step of the map's search and
+    /// insertion asks compare.
     class Comparator {
     public:
+        /// A comparator is deleted through this interface.
         virtual ~Comparator() = default;
+        /// Whether `a` sorts before `b`.
         virtual bool lessThan(const KeyType& a, const KeyType& b) const = 0;
+        /// A new copy on the heap, which the caller owns.
         virtual Comparator* clone() const = 0;
+        /// -1, 0 or +1 as `a` sorts before `b`, equals it or sorts after it.
         virtual int compare(const KeyType& a, const KeyType& b) const {
             if (lessThan(a, b)) return -1;
             if (lessThan(b, a)) return +1;
@@ -85,15 +91,20 @@ public:
         }
     };
 
-    // A comparator over a less-than functor. Over the standard less-than of
-    // strings, compare is one comparison of the bytes in the order that the
-    // less-than itself uses (a.compare(b) < 0), see orvane/collections/internal/key_bytes.h.
+    /// A comparator over a less-than functor. Over the standard less-than of
+    /// strings, compare is one comparison of the bytes in the order that the
+    /// less-than itself uses (a.compare(b) < 0), see orvane/collections/internal/key_bytes.h.
     template <typename Less>
     class TemplateComparator : public Comparator {
     public:
+        /// A comparator that orders by `lessFunctor`.
         explicit TemplateComparator(Less lessFunctor = Less()) : less(std::move(lessFunctor)) {}
+        /// The functor's answer for (`a`, `b`).
         bool lessThan(const KeyType& a, const KeyType& b) const override { return less(a, b); }
+        /// A new comparator with a copy of the functor.
         Comparator* clone() const override { return new TemplateComparator(less); }
+        /// One comparison of the bytes for string keys in their standard
+        /// order, else the functor asked once or twice.
         int compare(const KeyType& a, const KeyType& b) const override {
             if constexpr (std::is_same<Less, std::less<std::string>>::value &&
                           std::is_same<KeyType, std::string>::value) {
@@ -111,13 +122,13 @@ public:
         Less less;
     };
 
-    // Keys are ordered by the key type's standard less-than; for strings
-    // that compares the bytes as unsigned values, a prefix first.
+    /// Keys are ordered by the key type's standard less-than; for strings
+    /// that compares the bytes as unsigned values, a prefix first.
     Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<KeyType>>()) {}
 
-    // A deep copy of the same shape: every node copied in pre-order with its
-    // key, value (a pointer value is shared, not what it points to) and
-    // balance, and a clone of the comparator.
+    /// A deep copy of the same shape: every node copied in pre-order with its
+    /// key, value (a pointer value is shared, not what it points to) and
+    /// balance, and a clone of the comparator.
     Map(const Map& other) : root(copySubtree(other.root)), count(other.count), comparator(nullptr) {
         try {
             comparator = other.comparator->clone();
@@ -137,9 +148,9 @@ public:
         deleteSubtree(root);
     }
 
-    // Adds the key with the value, or replaces the value of a key already
-    // present (the previous value is not freed). Both are taken by value and
-    // moved into the node, so a caller can hand over a string cheaply.
+    /// Adds the key with the value, or replaces the value of a key already
+    /// present (the previous value is not freed). Both are taken by value and
+    /// moved into the node, so a caller can hand over a string cheaply.
     void put(KeyType key, ValueType value) {
         bool grew = false;
         auto makeNode = [&key] { return new Node{std::move(key), ValueType(), nullptr, nullptr, 0}; };
@@ -147,14 +158,15 @@ public:
         *location = std::move(value);
     }
 
-    // Does what put does, with one search, and hands back the value that the
-    // key held before, or the value type's default when it was new. For a
-    // caller that must free a value it replaces, in place of a get before
-    // the put. An addition to the map's interface; put stays as it is.
-    // A key handed over with std::move is moved once, into its node when
-    // one is made, and not first into a parameter (for a short string each
-    // move copies its bytes). A key passed as it is gets copied, as a key
-    // taken by value would be.
+    /// Does what put does, with one search, and hands back the value that the
+    /// key held before, or the value type's default when it was new. For a
+    /// caller that must free a value it replaces, in place of a get before
+    /// the put.
+    /// A key handed over with std::move is moved once, into its node when
+    /// one is made, and not first into a parameter (for a short string each
+    /// move copies its bytes). A key passed as it is gets copied, as a key
+    /// taken by value would be.
+    /// @{
     ValueType exchange(KeyType&& key, ValueType value) {
         bool grew = false;
         auto makeNode = [&key] { return new Node{std::move(key), ValueType(), nullptr, nullptr, 0}; };
@@ -186,28 +198,33 @@ public:
     ValueType exchange(const KeyType& key, ValueType value) {
         return exchange(KeyType(key), std::move(value));
     }
+    /// @}
 
-    // The key's value, or the value type's default when the key is absent;
-    // the map is not changed either way.
+    /// The key's value, or the value type's default when the key is absent;
+    /// the map is not changed either way.
     ValueType get(const KeyType& key) const {
         const Node* node = find(key);
         return node == nullptr ? ValueType() : node->value;
     }
 
+    /// Whether the key is in the map.
     bool containsKey(const KeyType& key) const { return find(key) != nullptr; }
 
+    /// The number of keys.
     int size() const { return count; }
 
-    // Deletes every node; the comparator stays.
+    /// Deletes every node; the comparator stays.
     void clear() {
         deleteSubtree(root);
         root = nullptr;
         count = 0;
     }
 
-    // Read-only views for the iteration and for checks of the tree's shape.
+    /// Read-only views for the iteration and for checks of the tree's shape.
+    /// @{
     const Node* getRoot() const { return root; }
     const Comparator& getComparator() const { return *comparator; }
+    /// @}
 
 private:
     // The class of every map's comparator: the constructor makes one, and
