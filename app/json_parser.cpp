@@ -1,6 +1,8 @@
 #include "app/json_parser.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,6 +155,37 @@ thread_local std::string numberTextToConvert;
 // for an int, so it is read right here.
 bool readShortInteger(const std::string& token, int& value) {
     if (token.size() > 9) return false;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Numbers come with every count of digits, and a loop that stops at the
+    // last one mispredicts its exit once a number. Where the token's storage
+    // holds 16 bytes (a short string's own buffer does, in every usual
+    // library), its last eight characters or fewer are read as one word and
+    // checked and converted in it; only the first of nine is taken apart.
+    if (token.capacity() >= 15 && !token.empty()) {
+        const std::size_t size = token.size();
+        const std::size_t head = size == 9 ? 1 : 0;
+        const char* const text = token.data();
+        const int first = head == 1 ? text[0] - '0' : 0;
+        if (first < 0 || first > 9) return false;
+        std::uint64_t word;
+        std::memcpy(&word, text + head, sizeof word);
+        // The characters past the token are moved out, above; digit zeros
+        // come in below it.
+        const unsigned shift = static_cast<unsigned>(8 - (size - head)) * 8u;
+        word <<= shift;
+        const std::uint64_t filled = word | (0x3030303030303030u & ~(~std::uint64_t{0} << shift));
+        // A byte's high bit marks it below '0' or above '9'; carries run only
+        // upwards from a byte that is no digit (see the scanner's digit runs).
+        if ((((filled + 0x4646464646464646u) | (filled - 0x3030303030303030u)) & 0x8080808080808080u) != 0)
+            return false;
+        std::uint64_t digits = filled & 0x0F0F0F0F0F0F0F0Fu;
+        digits = (digits * 2561u) >> 8 & 0x00FF00FF00FF00FFu;
+        digits = (digits * 6553601u) >> 16 & 0x0000FFFF0000FFFFu;
+        digits = (digits * 42949672960001u) >> 32;
+        value = first * 100000000 + static_cast<int>(digits);
+        return true;
+    }
+#endif
     int digits = 0;
     for (const char c : token) {
         if (c < '0' || c > '9') return false;
