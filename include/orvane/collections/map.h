@@ -108,6 +108,10 @@ public:
         int compare(const KeyType& a, const KeyType& b) const override {
             if constexpr (std::is_same<Less, std::less<std::string>>::value &&
                           std::is_same<KeyType, std::string>::value) {
+                constexpr std::size_t kShort = 15;
+                if (a.size() <= kShort && b.size() <= kShort && a.capacity() >= kShort &&
+                    b.capacity() >= kShort)
+                    return compareShortKeyBytes(a.data(), a.size(), b.data(), b.size());
                 return compareKeyBytes(a.data(), a.size(), b.data(), b.size());
             } else {
                 return Comparator::compare(a, b);
