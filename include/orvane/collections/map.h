@@ -128,11 +128,14 @@ public:
         }
     }
 
+    /// A map is never assigned.
     Map& operator=(const Map&) = delete;
 
     // A map made with new is one block of its pool.
     ORVANE_POOLED_BLOCKS(Map)
 
+    /// Frees the nodes and the comparator, not what values that are
+    /// pointers point to.
     ~Map() {
         delete comparator;
         deleteSubtree(root);
