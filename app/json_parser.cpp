@@ -62,6 +62,8 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) 
 // all, innermost first. The slots stay for the next value.
 class OpenContainers {
 public:
+    using KeyNode = JSONDictionaryEntries::Node;
+
     OpenContainers() = default;
     OpenContainers(const OpenContainers&) = delete;
     OpenContainers& operator=(const OpenContainers&) = delete;
@@ -82,8 +84,9 @@ public:
         return slot.entries;
     }
 
-    // The innermost dictionary's key; valid until a container is opened.
-    std::string& innermostKey() { return slots[depth - 1].key; }
+    // The node of the innermost dictionary's key, made with the key before
+    // it goes into the map; valid until a container is opened.
+    KeyNode*& innermostKeyNode() { return slots[depth - 1].keyNode; }
 
     // The innermost container is complete and is handed on.
     void closeInnermost() { --depth; }
@@ -100,6 +103,8 @@ public:
             } else {
                 disposeCollectedMembers(*slot.entries);
                 delete slot.entries;
+                delete slot.keyNode;
+                slot.keyNode = nullptr;
             }
         }
     }
@@ -108,7 +113,8 @@ private:
     struct Slot {
         JSONArrayMembers* members = nullptr;
         JSONDictionaryEntries* entries = nullptr;
-        std::string key;
+        // A key read, not yet put into its dictionary.
+        KeyNode* keyNode = nullptr;
     };
 
     // Made before the container, so that a container is never left out when
@@ -192,14 +198,18 @@ bool containerCloses(TokenScanner& scanner, bool hasMember, char closing, const 
     return next == NextMember::closes;
 }
 
-// The key of a dictionary entry, into the innermost dictionary's slot, and
-// the colon after it. Any one token is a key, taken as written: a quoted key
-// keeps its quotes, and a word, a number or a punctuation mark will do.
+// The key of a dictionary entry, and the colon after it. Any one token is a
+// key, taken as written: a quoted key keeps its quotes, and a word, a number
+// or a punctuation mark will do. The scanner builds the key's text right in
+// the map node that it is to stay in, which the innermost dictionary's slot
+// holds until the entry is put.
 ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
     int character;
-    std::string& key = openContainers.innermostKey();
-    key = scanner.readTokenOrCharacter(character);
-    if (character >= 0) key = oneCharacter(character);
+    OpenContainers::KeyNode*& keyNode = openContainers.innermostKeyNode();
+    keyNode = new OpenContainers::KeyNode(OpenContainers::KeyNode::KeyMadeInPlace(), [&scanner, &character] {
+        return scanner.readTokenOrCharacter(character);
+    });
+    if (character >= 0) keyNode->key = oneCharacter(character);
     static_cast<void>(scanner.readTokenOrCharacter(character));
     if (character != ':') error(kNeedsColon);
 }
@@ -207,9 +217,14 @@ ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
 ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
 
 // A repeated key keeps its last value; the one it replaces belongs to no
-// tree any more and is freed here.
-ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, std::string& key, JSONElement* value) {
-    JSONElement* replaced = entries.exchange(std::move(key), value);
+// tree any more and is freed here, and so is the node its key was read into.
+ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, OpenContainers::KeyNode*& keyNode,
+                                 JSONElement* value) {
+    JSONElement* replaced = entries.exchange(keyNode, value);
+    if (keyNode != nullptr) {
+        delete keyNode;
+        keyNode = nullptr;
+    }
     if (replaced != nullptr) disposeJSON(replaced);
 }
 
@@ -260,7 +275,7 @@ void readDictionaryEntries(TokenScanner& scanner, JSONDictionaryEntries& entries
         readKeyAndColon(scanner);
         JSONElement* value = parseElement(scanner, level);
         hasEntry = true;
-        putEntry(entries, openContainers.innermostKey(), value);
+        putEntry(entries, openContainers.innermostKeyNode(), value);
     }
 }
 

@@ -113,10 +113,10 @@ TEST(JsonPrinter, ALongTreeComesOutWhole) {
     disposeJSON(array);
 }
 
-// Short pieces are copied by their first and last bytes; with no two bytes
-// of a piece alike, every length up to past that limit, as keys and as
-// values, and across the points where the text meets a full buffer, comes
-// out byte for byte.
+// Short pieces are copied in fixed-size moves (16 bytes at once, or their
+// first and last bytes); with no two bytes of a piece alike, every length up
+// to past that limit, as keys and as values, and across the points where
+// the text meets a full buffer, comes out byte for byte.
 TEST(JsonPrinter, PiecesOfEveryShortLengthComeOutByteForByte) {
     const std::string distinct = "abcdefghijklmnopqrstuvwxyz0123456789";
     JSONElement* dictionary = makeDictionary();

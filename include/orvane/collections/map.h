@@ -14,6 +14,7 @@
 #ifndef ORVANE_COLLECTIONS_MAP_H
 #define ORVANE_COLLECTIONS_MAP_H
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -47,6 +48,15 @@ struct MapNode {
           left(leftChild),
           right(rightChild),
           balance(nodeBalance) {}
+
+    // A node whose key is made in place by `makeKey()`, returned as it is,
+    // with the value type's default, no children and balance 0: a node not
+    // yet in a map, for a reader that builds a key where it is to stay (see
+    // Map::exchange with a node).
+    struct KeyMadeInPlace {};
+    template <typename MakeKey>
+    MapNode(KeyMadeInPlace, MakeKey&& makeKey, ValueType nodeValue = ValueType(), int nodeBalance = 0)
+        : key(makeKey()), value(std::move(nodeValue)), left(nullptr), right(nullptr), balance(nodeBalance) {}
 
     // Every node, the caller's and each walk's copy's, is a block of its pool.
     ORVANE_POOLED_BLOCKS(MapNode)
@@ -146,7 +156,8 @@ public:
     /// moved into the node, so a caller can hand over a string cheaply.
     void put(KeyType key, ValueType value) {
         bool grew = false;
-        ValueType* location = insertInto(root, key, grew);
+        auto makeNode = [&key] { return new Node{std::move(key), ValueType(), nullptr, nullptr, 0}; };
+        ValueType* location = insertInto(root, key, grew, makeNode);
         *location = std::move(value);
     }
 
@@ -161,7 +172,28 @@ public:
     /// @{
     ValueType exchange(KeyType&& key, ValueType value) {
         bool grew = false;
-        ValueType* location = insertInto(root, key, grew);
+        auto makeNode = [&key] { return new Node{std::move(key), ValueType(), nullptr, nullptr, 0}; };
+        ValueType* location = insertInto(root, key, grew, makeNode);
+        ValueType previous = std::move(*location);
+        *location = std::move(value);
+        return previous;
+    }
+
+    // exchange for a key that was made in its node before the search
+    // (Node(KeyMadeInPlace, ...), made with new), so that it is built once,
+    // where it stays: the node itself goes into the tree where a new one
+    // would be made, and `node` becomes null. When the key is present
+    // already, only the value is replaced and the node stays the caller's.
+    ValueType exchange(Node*& node, ValueType value) {
+        ORVANE_ASSERT(node != nullptr && node->left == nullptr && node->right == nullptr &&
+                      node->balance == 0);
+        bool grew = false;
+        auto takeNode = [&node] {
+            Node* taken = node;
+            node = nullptr;
+            return taken;
+        };
+        ValueType* location = insertInto(root, node->key, grew, takeNode);
         ValueType previous = std::move(*location);
         *location = std::move(value);
         return previous;
@@ -225,11 +257,13 @@ private:
     // caller whether the subtree in the slot became taller. Rotations move
     // nodes between slots but never move a node in memory, so the returned
     // location stays valid through the rebalancing on the way back up. The
-    // key is moved from only when its node is made.
-    ValueType* insertInto(Node*& slot, KeyType& key, bool& grew) {
+    // key's node is made (or handed over) by `makeNode`, only where the key
+    // is new, so a key to be moved into it is moved from only then.
+    template <typename MakeNode>
+    ValueType* insertInto(Node*& slot, const KeyType& key, bool& grew, MakeNode& makeNode) {
         grew = false;
         if (slot == nullptr) {
-            slot = new Node{std::move(key), ValueType(), nullptr, nullptr, 0};
+            slot = makeNode();
             grew = true;
             ++count;
             return &slot->value;
@@ -239,10 +273,10 @@ private:
         ValueType* location;
         int delta;
         if (c < 0) {
-            location = insertInto(slot->left, key, grew);
+            location = insertInto(slot->left, key, grew, makeNode);
             delta = grew ? -1 : 0;
         } else {
-            location = insertInto(slot->right, key, grew);
+            location = insertInto(slot->right, key, grew, makeNode);
             delta = grew ? +1 : 0;
         }
         rebalance(slot, delta);
@@ -340,7 +374,10 @@ private:
         try {
             while (source != nullptr) {
                 prefetchValue(source);
-                Node* node = new Node{source->key, source->value, nullptr, nullptr, source->balance};
+                Node* node = new Node(
+                    typename Node::KeyMadeInPlace(), [source] { return copyOfKeyStart(source->key); },
+                    source->value, source->balance);
+                cutToKeyLength(node->key, source->key);
                 *slot = node;
                 if (source->left != nullptr) node->left = copySubtree(source->left);
                 slot = &node->right;
@@ -351,6 +388,31 @@ private:
             throw;
         }
         return copy;
+    }
+
+    // A copy of a key, in two steps, so that it is made right in the node of
+    // the map's copy (see copySubtree). A copy of a string's own length is a
+    // call of memcpy, which costs a short key more than the copy itself; a
+    // string of up to 15 bytes whose storage holds 15 (a short string's own
+    // buffer does, in every usual library) is copied as its first 15 bytes,
+    // a length the compiler copies inline, and the copy is then cut to the
+    // key's length. Only the key's own storage is read.
+    static constexpr std::size_t kShortKey = 15;
+    static KeyType copyOfKeyStart(const KeyType& key) {
+        if constexpr (std::is_same<KeyType, std::string>::value) {
+            return key.size() <= kShortKey && key.capacity() >= kShortKey ? std::string(key.data(), kShortKey)
+                                                                          : key;
+        } else {
+            return key;
+        }
+    }
+    static void cutToKeyLength(KeyType& copy, const KeyType& key) {
+        if constexpr (std::is_same<KeyType, std::string>::value) {
+            if (copy.size() != key.size()) copy.erase(key.size());
+        } else {
+            static_cast<void>(copy);
+            static_cast<void>(key);
+        }
     }
 
     // A walk over the copy reads the values that are pointers next, and in
