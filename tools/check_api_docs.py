@@ -6,7 +6,12 @@ namespace, public member, function, type and macro of the public headers
 must have one.
 
     tools/check_api_docs.py BUILD/docs/xml
+    tools/check_api_docs.py --doxygen DOXYGEN BUILD/Doxyfile BUILD/docs/xml
+
+With --doxygen it makes the reference first, with that doxygen and that
+configuration, which fails on any warning (the test suite's way).
 """
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -19,10 +24,17 @@ def described(element):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    if len(args) == 4 and args[0] == "--doxygen":
+        made = subprocess.run([args[1], args[2]], stdout=subprocess.DEVNULL)
+        if made.returncode != 0:
+            print("doxygen failed (its warnings above)")
+            return 1
+        args = args[3:]
+    if len(args) != 1:
         sys.exit(__doc__)
     missing = []
-    for path in sorted(Path(sys.argv[1]).glob("*.xml")):
+    for path in sorted(Path(args[0]).glob("*.xml")):
         if path.name in ("index.xml", "Doxyfile.xml"):
             continue
         for compound in ElementTree.parse(path).getroot().iter("compounddef"):
