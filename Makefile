@@ -49,10 +49,12 @@ install:
 
 # The API reference (Doxygen over the public headers) into
 # build/program/docs/html/; a warning, an undocumented public name among
-# them, fails it.
+# them, fails it, and so does a public name that Doxygen lets pass
+# undocumented.
 docs:
 	cmake --preset program >/dev/null
 	cmake --build --preset docs
+	tools/check_api_docs.py build/program/docs/xml
 
 # Rewrite every C++ file in the project's style (.clang-format).
 format:

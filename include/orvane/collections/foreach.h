@@ -78,6 +78,7 @@ public:
     /// A range over the keys `map` holds now. The copy is made first, then
     /// the iterators on it; they go in the reverse order.
     explicit CRange(const MapType& map) : copy(map), beginIterator(&copy, false), endIterator(&copy, true) {}
+    /// Frees the copy with its iterators.
     ~CRange() override = default;
 
     /// A range is neither copied nor moved: it lives where it was made.

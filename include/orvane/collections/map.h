@@ -49,11 +49,12 @@ struct MapNode {
           right(rightChild),
           balance(nodeBalance) {}
 
-    // A node whose key is made in place by `makeKey()`, returned as it is,
-    // with the value type's default, no children and balance 0: a node not
-    // yet in a map, for a reader that builds a key where it is to stay (see
-    // Map::exchange with a node).
+    /// The mark of the constructor that makes the key in place.
     struct KeyMadeInPlace {};
+    /// A node whose key is made in place by `makeKey()`, returned as it is,
+    /// with the value type's default, no children and balance 0: a node not
+    /// yet in a map, for a reader that builds a key where it is to stay (see
+    /// Map::exchange with a node).
     template <typename MakeKey>
     MapNode(KeyMadeInPlace, MakeKey&& makeKey, ValueType nodeValue = ValueType(), int nodeBalance = 0)
         : key(makeKey()), value(std::move(nodeValue)), left(nullptr), right(nullptr), balance(nodeBalance) {}
@@ -142,11 +143,14 @@ public:
         }
     }
 
+    /// A map is never assigned.
     Map& operator=(const Map&) = delete;
 
     // A map made with new is one block of its pool.
     ORVANE_POOLED_BLOCKS(Map)
 
+    /// Frees the nodes and the comparator, not what values that are
+    /// pointers point to.
     ~Map() {
         delete comparator;
         deleteSubtree(root);
@@ -180,11 +184,11 @@ public:
         return previous;
     }
 
-    // exchange for a key that was made in its node before the search
-    // (Node(KeyMadeInPlace, ...), made with new), so that it is built once,
-    // where it stays: the node itself goes into the tree where a new one
-    // would be made, and `node` becomes null. When the key is present
-    // already, only the value is replaced and the node stays the caller's.
+    /// exchange for a key that was made in its node before the search
+    /// (Node(KeyMadeInPlace, ...), made with new), so that it is built once,
+    /// where it stays: the node itself goes into the tree where a new one
+    /// would be made, and `node` becomes null. When the key is present
+    /// already, only the value is replaced and the node stays the caller's.
     ValueType exchange(Node*& node, ValueType value) {
         ORVANE_ASSERT(node != nullptr && node->left == nullptr && node->right == nullptr &&
                       node->balance == 0);

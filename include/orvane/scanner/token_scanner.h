@@ -65,8 +65,11 @@ public:
     /// stream is left alone.
     ~TokenScanner();
 
+    /// A scanner is neither copied nor assigned.
+    /// @{
     TokenScanner(const TokenScanner&) = delete;
     TokenScanner& operator=(const TokenScanner&) = delete;
+    /// @}
 
     /// Reads a copy of `text`, or `stream`, from here on. Both forms start a
     /// new input: look-ahead and pushed-back tokens are dropped, and a string
