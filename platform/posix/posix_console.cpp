@@ -84,7 +84,7 @@ bool openConsoleWindow() {
     std::atexit(restoreTerminal);
 
     paintFromCursor(blackOnBrightWhite);
-    setConsoleColours(blackOnBrightWhite);
+    setTextColours(blackOnBrightWhite);
     requestWindowSize(windowColumns, firstWindowRows);
     setConsoleTitle(defaultTitle);
     // Without a terminal on standard input there is no line mode to set,

@@ -123,7 +123,7 @@ void writeToConsole(const char* text, std::size_t length) {
     }
 }
 
-void setConsoleColours(TerminalColours colours) {
+void setTextColours(TerminalColours colours) {
     if (console < 0) return;
     currentColours = coloursSequence(colours);
     coloursChanged = 1;

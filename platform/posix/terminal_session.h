@@ -56,9 +56,9 @@ struct TerminalColours {
 };
 
 // The colours that text gets from now on.
-void setConsoleColours(TerminalColours colours);
+void setTextColours(TerminalColours colours);
 // Paints from the cursor to the end of the screen in `colours`, and then
-// goes back to the colours of setConsoleColours (or the terminal's own).
+// goes back to the colours of setTextColours (or the terminal's own).
 void paintFromCursor(TerminalColours colours);
 // Asks the terminal for a text area of that size; a terminal may ignore it.
 // Nothing is asked of a terminal whose own size is unknown, since that size

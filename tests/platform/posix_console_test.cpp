@@ -32,7 +32,7 @@ const int failed = 1;
 TEST(TerminalSessionTest, EachChangeIsUndoneOnceAtTheEnd) {
     const TerminalRun run = runOnTerminal({}, [] {
         openTerminalSession();
-        setConsoleColours(blackOnBrightWhite);
+        setTextColours(blackOnBrightWhite);
         requestWindowSize(80, 25);
         setWindowTitle("One");
         setWindowTitle("Two");
@@ -63,7 +63,7 @@ TEST(TerminalSessionTest, PaintingGoesBackToTheTextColours) {
     const TerminalRun run = runOnTerminal({}, [] {
         openTerminalSession();
         paintFromCursor(blackOnBrightWhite);
-        setConsoleColours(TerminalColours{TerminalColour::brightWhite, TerminalColour::blue});
+        setTextColours(TerminalColours{TerminalColour::brightWhite, TerminalColour::blue});
         paintFromCursor(blackOnBrightWhite);
         return passed;
     });
