@@ -13,6 +13,9 @@
 #define DISTINCT_WORDS_API __attribute__((visibility("default")))
 #endif
 
+// The library's one function, as a header of its own would declare it.
+DISTINCT_WORDS_API int distinctWords(const std::string& text);
+
 DISTINCT_WORDS_API int distinctWords(const std::string& text) {
     orvane::TokenScanner scanner(text);
     scanner.enableWhitespaceSkipping();
