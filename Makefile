@@ -27,8 +27,9 @@ bench:
 	cmake --build --preset bench
 	python3 bench/run_bench.py --size 64 --runs 3
 
-# The .deb (program, library, headers, CMake package files) and, where
-# mingw-w64 is installed, the .zip with the Windows program, in build/packages/.
+# The two .debs (the program; the library, headers, CMake and pkg-config
+# files) and, where mingw-w64 is installed, the .zip with the Windows
+# program, in build/packages/.
 package:
 	cmake --preset program >/dev/null
 	cmake --build --preset program

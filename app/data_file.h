@@ -1,6 +1,6 @@
 // The demo's data file, opened so that a file that is missing is told apart
 // from one that is there but cannot be opened, and read so that a failed
-// read is told apart from the end of the file (see read_failure_recorder.h).
+// read is told apart from the end of the file (see read_buffer.h).
 // A file stream does neither: it fails to open in the same way whatever the
 // reason, and it reads as ended after a read error.
 #ifndef ORVANE_APP_DATA_FILE_H
@@ -10,6 +10,7 @@
 #include <istream>
 #include <memory>
 #include <streambuf>
+#include <string>
 
 namespace orvane {
 
@@ -26,6 +27,8 @@ public:
     std::istream& stream() { return input; }
     // 0 while nothing has failed, else the errno of the failed open or read.
     int failure() const;
+    // Whether there was no such file (which reads as an empty one).
+    bool missing() const { return file == nullptr && openFailure == 0; }
 
 private:
     class FileBuffer;
@@ -38,6 +41,10 @@ private:
     NothingToRead nothing;
     std::istream input;
 };
+
+// The path of the current directory, or "" when the system cannot tell it
+// (it was removed, or a part of the path may not be read).
+std::string currentDirectory();
 
 }  // namespace orvane
 

@@ -2,12 +2,13 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "app/data_file.h"
 #include "app/json_element.h"
 #include "app/json_parser.h"
 #include "app/json_printer.h"
-#include "support/error.h"
+#include "orvane/support/error.h"
 #include "support/program_name.h"
 
 namespace orvane {
@@ -25,6 +26,14 @@ int applicationMain() {
     DataFile dataFile(dataFileName);
     scanner.attachInput(dataFile.stream());
     printEveryValue(scanner);
+    if (dataFile.missing()) {
+        // Most often the program was started from another directory than
+        // its data's: say where it looked.
+        const std::string directory = currentDirectory();
+        std::cerr << programMessagePrefix() << "no " << dataFileName << " in "
+                  << (directory.empty() ? "the current directory" : directory) << std::endl;
+        return 0;
+    }
     if (dataFile.failure() == 0) return 0;
     std::cerr << programMessagePrefix() << "cannot read " << dataFileName << ": "
               << std::strerror(dataFile.failure()) << std::endl;

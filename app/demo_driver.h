@@ -4,16 +4,17 @@
 #ifndef ORVANE_APP_DEMO_DRIVER_H
 #define ORVANE_APP_DEMO_DRIVER_H
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 namespace orvane {
 
 // The application's main function, run by the program runner once error()
-// throws. Reads "quorvel-primitive-data.txt" in the current directory; a
-// missing file reads as an empty one. Returns 0; or, when the file exists
-// but could not be opened or read to its end, prints what it did read as
-// usual, then one line on standard error naming the file and the system's
-// reason, and returns 1.
+// throws. Reads "quorvel-primitive-data.txt" in the current directory.
+// Returns 0; a missing file reads as an empty one, and then one line on
+// standard error names the directory it was looked for in. When the file
+// exists but could not be opened or read to its end, prints what it did read
+// as usual, then one line on standard error naming the file and the
+// system's reason, and returns 1.
 int applicationMain();
 
 // The driver's loop on a scanner that is set up and has its input: each

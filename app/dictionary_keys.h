@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/json_element.h"
-#include "collections/foreach.h"
+#include "orvane/collections/foreach.h"
 
 namespace orvane {
 

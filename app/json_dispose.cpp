@@ -2,7 +2,7 @@
 
 #include "app/dictionary_keys.h"
 #include "app/json_element.h"
-#include "support/out_of_line.h"
+#include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
 

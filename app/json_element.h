@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "collections/map.h"
-#include "collections/vector.h"
-#include "support/block_pool.h"
+#include "orvane/collections/map.h"
+#include "orvane/collections/vector.h"
+#include "orvane/support/internal/block_pool.h"
 
 namespace orvane {
 

@@ -15,8 +15,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "support/assertions.h"
-#include "support/out_of_line.h"
+#include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
 

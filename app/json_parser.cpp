@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/dictionary_keys.h"
-#include "support/error.h"
-#include "support/integer_conversion.h"
-#include "support/out_of_line.h"
+#include "orvane/support/error.h"
+#include "orvane/support/integer_conversion.h"
+#include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
 
@@ -20,6 +20,15 @@ namespace {
 // and the bytes inline, where a comparison with a plain character string
 // would measure the text and call the library for every token.
 bool isToken(const std::string& token, std::string_view text) { return std::string_view(token) == text; }
+
+// A token of one character, as readToken would have returned it. Appending
+// to an empty string stays inline, where the count-and-fill constructor is
+// a library call.
+std::string oneCharacter(int character) {
+    std::string text;
+    text += static_cast<char>(static_cast<unsigned char>(character));
+    return text;
+}
 
 const char* const kNotRecognized = "JSON element type passed to parseJSON not recognized.";
 const char* const kArrayNeedsCommas = "Oops!  Commas need to separate elements in a JSON array.";
@@ -166,12 +175,14 @@ enum class NextMember { closes, follows, missingComma };
 // follows: before the first member the token is that member's first token
 // and goes back to the scanner; after a member it must be the comma, which
 // is dropped. The token lives and dies here, so the caller raises the
-// missing comma's error with nothing of its own to clean up.
+// missing comma's error with nothing of its own to clean up. Punctuation
+// comes from the scanner as a character, without a string.
 ORVANE_OUT_OF_LINE NextMember readNextMember(TokenScanner& scanner, bool hasMember, char closing) {
-    std::string token = scanner.readToken();
-    if (isToken(token, std::string_view(&closing, 1))) return NextMember::closes;
-    if (hasMember) return isToken(token, ",") ? NextMember::follows : NextMember::missingComma;
-    scanner.pushBackToken(std::move(token));
+    int character;
+    std::string token = scanner.readTokenOrCharacter(character);
+    if (character == closing) return NextMember::closes;
+    if (hasMember) return character == ',' ? NextMember::follows : NextMember::missingComma;
+    scanner.pushBackToken(character < 0 ? std::move(token) : oneCharacter(character));
     return NextMember::follows;
 }
 
@@ -185,8 +196,12 @@ bool containerCloses(TokenScanner& scanner, bool hasMember, char closing, const 
 // the colon after it. Any one token is a key, taken as written: a quoted key
 // keeps its quotes, and a word, a number or a punctuation mark will do.
 ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
-    openContainers.innermostKey() = scanner.readToken();
-    if (!isToken(scanner.readToken(), ":")) error(kNeedsColon);
+    int character;
+    std::string& key = openContainers.innermostKey();
+    key = scanner.readTokenOrCharacter(character);
+    if (character >= 0) key = oneCharacter(character);
+    static_cast<void>(scanner.readTokenOrCharacter(character));
+    if (character != ':') error(kNeedsColon);
 }
 
 ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
@@ -293,9 +308,19 @@ struct ElementStart {
     JSONElement* element;
 };
 
-// The token lives and dies here, before any error is raised.
+// The token lives and dies here, before any error is raised. A token of
+// one character comes as that character: a bracket, a brace, a digit, or
+// one that begins no element.
 ORVANE_OUT_OF_LINE ElementStart readElementStart(TokenScanner& scanner) {
-    std::string token = scanner.readToken();
+    int character;
+    std::string token = scanner.readTokenOrCharacter(character);
+    if (character >= 0) {
+        if (character >= '0' && character <= '9')
+            return {ElementStart::scalar, newIntegerElement(character - '0')};
+        if (character == '[') return {ElementStart::array, nullptr};
+        if (character == '{') return {ElementStart::dictionary, nullptr};
+        return {ElementStart::unrecognized, nullptr};
+    }
     if (token.empty()) return {ElementStart::endOfInput, nullptr};
     const char first = token[0];
     if (first >= '0' && first <= '9') {
@@ -307,8 +332,6 @@ ORVANE_OUT_OF_LINE ElementStart readElementStart(TokenScanner& scanner) {
     if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
     if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
     if (first == '"') return {ElementStart::scalar, newStringElement(token)};
-    if (isToken(token, "[")) return {ElementStart::array, nullptr};
-    if (isToken(token, "{")) return {ElementStart::dictionary, nullptr};
     return {ElementStart::unrecognized, nullptr};
 }
 

@@ -12,7 +12,7 @@
 
 #include "app/json_element.h"
 #include "app/nesting_bound.h"
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 namespace orvane {
 

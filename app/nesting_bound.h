@@ -12,11 +12,11 @@
 //    container being filled, the printer's output.
 // 2. Token work, error messages (whose strings are built on the stack) and
 //    container updates happen in helpers marked ORVANE_OUT_OF_LINE
-//    (support/out_of_line.h), so their locals take room only while they
+//    (orvane/support/internal/out_of_line.h), so their locals take room only while they
 //    run, not on every level below.
 // 3. The containers' operations that the walks inline (Vector's get and
 //    add, Stack's peek and pop) keep their rare paths out of line: a misuse
-//    is reported through containerError (collections/rare_paths.h), in
+//    is reported through containerError (orvane/collections/internal/rare_paths.h), in
 //    whose frame the message is built, and a full Vector grows in its
 //    out-of-line grow().
 // 4. An open dictionary walk (DictionaryKeys) holds its for-each range on

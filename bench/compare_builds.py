@@ -1,28 +1,20 @@
 #!/usr/bin/env python3
 """Compares two json-demo programs on one data file: alternating runs, the
-median time of each and their ratio. For checking one change at a time.
+median wall and CPU time of each and their ratios. For checking one change
+at a time.
 
-    compare_builds.py OLD_DEMO NEW_DEMO DATA_FILE [--runs 15]
+    compare_builds.py OLD_DEMO NEW_DEMO DATA_FILE [--runs 15] [--pin CPU]
+
+With --pin both run on that one CPU alone (as taskset -c CPU does).
 """
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "testing"))
-
-from demo_program import DATA_FILE  # noqa: E402
-
-
-def run_once(demo, workdir):
-    with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as out:
-        start = time.perf_counter()
-        subprocess.run([demo], stdin=stdin, stdout=out, cwd=workdir, check=True)
-        return time.perf_counter() - start
+from harness.programs import TIME, Tool
 
 
 def main():
@@ -31,18 +23,28 @@ def main():
     parser.add_argument("new")
     parser.add_argument("data")
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--pin", type=int, default=None, help="run both on this one CPU")
     args = parser.parse_args()
-    old, new = str(Path(args.old).resolve()), str(Path(args.new).resolve())
+    if not os.access(TIME, os.X_OK):
+        raise SystemExit(f"{TIME} (Debian package time) is needed: the runs are made through it")
+    old, new = (Tool(name, [str(Path(path).resolve())], reads_cwd_file=True, has_closing=True, is_demo=True)
+                for name, path in (("old", args.old), ("new", args.new)))
+    data = Path(args.data).resolve()
+    runs = {old.name: [], new.name: []}
     with tempfile.TemporaryDirectory() as workdir:
-        os.symlink(Path(args.data).resolve(), Path(workdir) / DATA_FILE)
-        times = {old: [], new: []}
         for i in range(args.runs):
             for demo in ((old, new) if i % 2 == 0 else (new, old)):
-                times[demo].append(run_once(demo, workdir))
-    size = Path(args.data).stat().st_size
-    t_old, t_new = statistics.median(times[old]), statistics.median(times[new])
-    print(f"old {t_old:.4f} s ({size / t_old / 1e6:.1f} MB/s)   new {t_new:.4f} s ({size / t_new / 1e6:.1f} MB/s)"
-          f"   new is {t_old / t_new:.3f}x")
+                run = demo.run(data, Path(workdir), Path(os.devnull), args.pin)
+                if run.code != 0:
+                    raise SystemExit(f"{demo.argv[0]} failed with exit status {run.code}")
+                runs[demo.name].append(run)
+    size = data.stat().st_size
+    wall = {n: statistics.median(r.wall for r in got) for n, got in runs.items()}
+    cpu = {n: statistics.median(r.cpu for r in got) for n, got in runs.items()}
+    for n in ("old", "new"):
+        print(f"{n} {wall[n]:.4f} s wall ({size / wall[n] / 1e6:.1f} MB/s), {cpu[n]:.4f} s CPU   ", end="")
+    print(f"new is {wall['old'] / wall['new']:.3f}x by wall time, {cpu['old'] / cpu['new']:.3f}x by CPU time"
+          + (f" (on CPU {args.pin})" if args.pin is not None else ""))
     return 0
 
 

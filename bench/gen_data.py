@@ -17,8 +17,8 @@ nesting bound; the peers reject it at once.
 
     gen_data.py SHAPE SIZE_MIB OUTPUT [--seed N]
 
-SHAPE is one of: records, nested, integers, longstrings, strings, onevalue,
-errors, deep. The same shape, size and seed always give the same bytes.
+SHAPE is one of: records, nested, bigdocs, integers, longstrings, strings,
+onevalue, errors, deep. The same shape, size and seed always give the same bytes.
 """
 
 import argparse
@@ -26,7 +26,7 @@ import json
 import random
 import sys
 
-SHAPES = ("records", "nested", "integers", "longstrings", "strings", "onevalue", "errors", "deep")
+SHAPES = ("records", "nested", "bigdocs", "integers", "longstrings", "strings", "onevalue", "errors", "deep")
 
 KEY_CHARS = "abcdefghijklmnopqrstuvwxyz0123456789_"
 # Printable ASCII without the double quote and the backslash.
@@ -138,8 +138,9 @@ def dump_line(value):
     return json.dumps(value, separators=(", ", ": "))
 
 
-def lines(gen, shape):
-    """Yields the text of the file for `shape`, value after value."""
+def lines(gen, shape, left=lambda: 1 << 62):
+    """Yields the text of the file for `shape`, value after value; left()
+    tells how many bytes the file still wants."""
     rng = gen.rng
     if shape == "records":
         while True:
@@ -148,6 +149,16 @@ def lines(gen, shape):
         while True:
             # Documents of about 20,000 members, nested 22 levels deep at most.
             doc = {k: gen.nested(21, 3000) for k in gen.keyset(8)}
+            yield json.dumps(doc, indent=2) + "\n"
+    elif shape == "bigdocs":
+        while True:
+            # The same documents grown to 2-17 MB each (about 340 bytes of
+            # text per unit of budget): values too large for the caches,
+            # where allocation and the walks over freed and copied blocks
+            # weigh more than on the small documents.
+            # The last one no larger than the file still wants.
+            budget = min(rng.randint(6000, 48000), max(6000, left() // 340))
+            doc = {k: gen.nested(21, budget) for k in gen.keyset(8)}
             yield json.dumps(doc, indent=2) + "\n"
     elif shape == "integers":
         while True:
@@ -186,7 +197,7 @@ def generate(shape, size, out, seed):
             first = False
         out.write("\n]\n")
         return
-    for line in lines(gen, shape):
+    for line in lines(gen, shape, lambda: size - written):
         if written >= size:
             break
         out.write(line)

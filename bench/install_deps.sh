@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs, as root, the Debian packages that building and running the
+# Installs the Debian packages that building and running the
 # benchmarks needs: the peers (jq, Python, the nlohmann/json and RapidJSON
-# headers), Google Benchmark, and GNU time for peak memory.
+# headers, the simdjson library), Google Benchmark, and GNU time for peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_packages.sh cmake ninja-build g++ python3 jq time \
-  libbenchmark-dev nlohmann-json3-dev rapidjson-dev
+  libbenchmark-dev nlohmann-json3-dev rapidjson-dev libsimdjson-dev

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "collections/map.h"
+#include "orvane/collections/map.h"
 
 namespace orvane {
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
 
     // The range walks a copy of the map, taken once before the first key.
-    for (const std::string& word : orvane::_fe::CRange<orvane::Map<std::string, int>>(counts)) {
+    for (const std::string& word : orvane::keysOf(counts)) {
         std::cout << counts.get(word) << ' ' << word << '\n';
     }
     std::cout << counts.size() << " distinct words\n";

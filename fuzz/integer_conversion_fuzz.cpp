@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "support/error.h"
-#include "support/integer_conversion.h"
+#include "orvane/support/error.h"
+#include "orvane/support/integer_conversion.h"
 
 namespace {
 

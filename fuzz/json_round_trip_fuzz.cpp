@@ -16,8 +16,8 @@
 #include "app/json_parser.h"
 #include "app/json_printer.h"
 #include "fuzz/fuzz_check.h"
-#include "scanner/token_scanner.h"
-#include "support/error.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 #include "testkit/cout_capture.h"
 
 namespace {

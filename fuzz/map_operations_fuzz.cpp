@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "collections/foreach.h"
-#include "collections/map.h"
 #include "collections/map_invariants.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "support/error.h"
+#include "orvane/collections/foreach.h"
+#include "orvane/collections/map.h"
+#include "orvane/support/error.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // token of a text, with the position after each and the stream's state at
 // the end. The plain build (every character through get()) is the oracle for
 // the buffered one; both are linked into the target, each in its own
-// namespace (see scanner/token_scanner.h), and this header is compiled with
+// namespace (see orvane/scanner/token_scanner.h), and this header is compiled with
 // each.
 #ifndef ORVANE_FUZZ_TOKEN_READING_H
 #define ORVANE_FUZZ_TOKEN_READING_H
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "scanner/token_scanner.h"
-#include "support/error.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 
 namespace orvane {
 namespace fuzzing {
@@ -62,14 +62,28 @@ inline void configure(TokenScanner& scanner, std::uint8_t options) {
     for (const std::string& op : operatorSets[operatorSetOf(options)]) scanner.defineOperator(op);
 }
 
-inline TokenReading readEverything(std::istream& stream, std::uint8_t options) {
+// The token, read with readToken, or with readTokenOrCharacter and a token
+// of one character made into its text again.
+inline std::string readOneToken(TokenScanner& scanner, bool asCharacter) {
+    if (!asCharacter) return scanner.readToken();
+    int character = -1;
+    std::string token = scanner.readTokenOrCharacter(character);
+    if (character >= 0) token = std::string(1, static_cast<char>(character));
+    return token;
+}
+
+// Token k is read with readTokenOrCharacter when bit k % 8 of `characterWays`
+// is set, with readToken otherwise.
+inline TokenReading readEverything(std::istream& stream, std::uint8_t options,
+                                   std::uint8_t characterWays = 0) {
     TokenScanner scanner;
     configure(scanner, options);
     scanner.attachInput(stream);
     TokenReading reading;
     try {
-        while (true) {
-            std::string token = scanner.readToken();
+        for (unsigned k = 0;; ++k) {
+            std::string token =
+                readOneToken(scanner, ((static_cast<unsigned>(characterWays) >> (k % 8)) & 1U) != 0);
             reading.positions.push_back(scanner.getPosition());
             if (token.empty()) break;
             reading.tokens.push_back(std::move(token));

@@ -25,8 +25,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/token_reading.h"
-#include "scanner/token_scanner.h"
-#include "support/error.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 #include "testkit/chunked_stream.h"
 
 namespace {
@@ -133,6 +133,17 @@ void checkBufferedReadingIsPlainReading(std::uint8_t options, const std::string&
     std::istringstream whole(text);
     fuzzCheck(orvane::fuzzing::readEverything(whole, options) == plain,
               [&] { return "the buffered reading of " + visible(text) + " is not the plain one"; });
+    // The parser's way to a token, taken for some tokens and readToken for
+    // the others, reads the same tokens.
+    std::istringstream mixed(text);
+    fuzzCheck(orvane::fuzzing::readEverything(mixed, options, steering) == plain, [&] {
+        return "the reading of " + visible(text) + " with readTokenOrCharacter as steered by " +
+               std::to_string(steering) + " is not the plain one";
+    });
+    std::istringstream characters(text);
+    fuzzCheck(orvane::fuzzing::readEverything(characters, options, 0xFF) == plain, [&] {
+        return "the reading of " + visible(text) + " with readTokenOrCharacter is not the plain one";
+    });
     const std::size_t chunk = 1 + steering % 5;
     orvane::testing::ChunkedStream chunked(text, chunk);
     fuzzCheck(orvane::fuzzing::readEverything(chunked.get(), options) == plain, [&] {
@@ -168,7 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzCheck(count <= text.size(),
                       [&] { return "more tokens than characters in " + visible(text); });
             probe(scanner, steering, count);
-            const std::string token = scanner.readToken();
+            // Pushed-back tokens among them, some through the parser's way.
+            const std::string token = orvane::fuzzing::readOneToken(
+                scanner, ((static_cast<unsigned>(steering) >> (count % 8)) & 1U) != 0);
             scanner.classifyToken(token);
             scanner.unquoteToken(token);
             if (token.empty()) break;

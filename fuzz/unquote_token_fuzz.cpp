@@ -15,8 +15,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "scanner/token_scanner.h"
-#include "support/error.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
+#include "orvane/platform/runner.h"
 #include "platform/console.h"
 #include "platform/console_platform.h"
 #include "platform/out_of_memory.h"
-#include "platform/runner.h"
 #include "platform/system_message.h"
 #include "support/program_name.h"
 

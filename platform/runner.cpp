@@ -1,10 +1,10 @@
-#include "platform/runner.h"
+#include "orvane/platform/runner.h"
 
 #include <iostream>
 #include <string>
 
+#include "orvane/support/error.h"
 #include "platform/console_platform.h"
-#include "support/error.h"
 
 namespace orvane {
 

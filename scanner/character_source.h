@@ -41,11 +41,11 @@
 #include <string>
 #include <type_traits>
 
-#include "collections/stack.h"
+#include "orvane/collections/stack.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/out_of_line.h"
 #include "scanner/ascii_classes.h"
-#include "scanner/token_scanner.h"
-#include "support/assertions.h"
-#include "support/out_of_line.h"
 
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {
@@ -164,6 +164,22 @@ public:
     // The character after a token, read one too far and given back.
     void holdNext() {
         if (held.isEmpty()) held.push(take());
+    }
+
+    // A quick look at where the next token starts, for a token of one
+    // character: the character given back last, or the first character of
+    // the window, passing the blanks there when `blanksSkipped`. It is looked
+    // at, not taken. -1 when that takes more than a look (a blank given
+    // back, the window running out, the end of input), which leaves it to
+    // peek and skipBlanks.
+    int lookAtTokenStart(bool blanksSkipped) {
+        if (!held.isEmpty()) {
+            const int ch = held.peek();
+            return blanksSkipped && ascii::isWhitespace(ch) ? -1 : ch;
+        }
+        if (next == end && !takeUpWindow()) return -1;
+        if (blanksSkipped) next = window::skipBlanks(next, end);
+        return next != end ? ascii::codeOf(*next) : -1;
     }
 
     // Passes whitespace and returns the first other character, looked at,

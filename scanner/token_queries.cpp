@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 #include "scanner/ascii_classes.h"
-#include "scanner/token_scanner.h"
-#include "support/error.h"
 
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {

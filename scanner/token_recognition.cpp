@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
+#include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/out_of_line.h"
 #include "scanner/ascii_classes.h"
 #include "scanner/character_source.h"
-#include "scanner/token_scanner.h"
-#include "support/assertions.h"
-#include "support/error.h"
-#include "support/out_of_line.h"
 
 namespace orvane {
 inline namespace ORVANE_SCANNER_BUILD {
@@ -28,6 +28,16 @@ std::string oneChar(char ch) {
     std::string text;
     text += ch;
     return text;
+}
+
+// A token of one character is emptied and its code goes into `character`;
+// any other token stays as it is, and `character` is -1.
+void setSingleCharacterApart(std::string& token, int& character) {
+    character = -1;
+    if (token.size() == 1) {
+        character = ascii::codeOf(token[0]);
+        token.clear();
+    }
 }
 
 // Whether the character at `at` follows an odd run of backslashes. A
@@ -48,22 +58,32 @@ class TokenScanner::Recognizer {
 public:
     explicit Recognizer(TokenScanner& owner) : scanner(owner), source(*owner.input, owner.pushedBackChars) {}
 
-    std::string readToken() {
+    // The next token; one of one character, and such a token only, is
+    // handed out as its code. Most tokens of JSON text are a bracket, a
+    // brace, a colon or a comma after a blank, or right after the number
+    // that gave it back, which a quick look finds; the full search for the
+    // token's start is left for the rest. Every return is of a temporary or
+    // of the one token a scanner builds, so the token is built in the
+    // caller's string.
+    std::string readTokenOrCharacter(int& character) {
         ORVANE_ASSERT(scanner.pushedBackTokens.isEmpty());
-        switch (tokenStartedBy(skipToTokenStart())) {
+        int ch = source.lookAtTokenStart(scanner.whitespaceSkipping);
+        if (ch == -1 || (ch == '/' && scanner.commentSkipping)) ch = skipToTokenStart();
+        character = -1;
+        switch (tokenStartedBy(ch)) {
             case TokenStart::END:
                 source.take();
                 return std::string();
             case TokenStart::QUOTED_STRING:
                 return scanQuotedToken();
             case TokenStart::NUMBER:
-                return scanNumber();
+                return scanNumber(character);
             case TokenStart::WORD:
-                return scanWordToken();
+                return scanWordToken(character);
             case TokenStart::OPERATOR:
                 break;
         }
-        return scanOperator();
+        return scanOperator(character);
     }
 
 private:
@@ -85,7 +105,7 @@ private:
     // Passes the blanks and comments to be skipped and looks at the first
     // character of the token. A "/" that opens no comment is given back
     // together with the character after it, which was read to tell.
-    int skipToTokenStart() {
+    ORVANE_OUT_OF_LINE int skipToTokenStart() {
         while (true) {
             const int ch = scanner.whitespaceSkipping ? source.skipBlanks() : source.peek();
             if (ch != '/' || !scanner.commentSkipping) return ch;
@@ -154,12 +174,13 @@ private:
     // the first digit. The character that ends the number is given back, end
     // of input included, which is then read again as end of input by the
     // next token.
-    std::string scanNumber() {
+    std::string scanNumber(int& character) {
         ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::NUMBER);
         std::string token = source.takeFirstAndDigits();
         const int after = source.peek();
         if (after == '.' || after == 'E' || after == 'e') readFractionAndExponent(token, after);
         source.holdNext();
+        setSingleCharacterApart(token, character);
         return token;
     }
 
@@ -180,20 +201,29 @@ private:
         }
     }
 
-    std::string scanWordToken() {
+    std::string scanWordToken(int& character) {
         ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::WORD);
         std::string token = source.takeFirstAndRunWhile([this](int ch) { return isWordCode(ch); });
         source.holdNext();
+        setSingleCharacterApart(token, character);
         return token;
     }
 
     // The longest defined operator that starts here, else the one character.
-    std::string scanOperator() {
+    // No operator begins with any character when none is defined: the
+    // character is the token, and no string is made.
+    std::string scanOperator(int& character) {
         ORVANE_ASSERT(tokenStartedBy(source.peek()) == TokenStart::OPERATOR);
         ORVANE_ASSERT(!scanner.whitespaceSkipping || !ascii::isWhitespace(source.peek()));
+        if (!scanner.operators.isEmpty()) return scanDefinedOperator(character);
+        character = source.take();
+        return std::string();
+    }
+
+    ORVANE_OUT_OF_LINE std::string scanDefinedOperator(int& character) {
         std::string op = oneChar(charOf(source.take()));
-        // No operator begins with any character: nothing to read ahead.
-        if (!scanner.operators.isEmpty()) matchDefinedOperator(op);
+        matchDefinedOperator(op);
+        setSingleCharacterApart(op, character);
         return op;
     }
 
@@ -218,9 +248,29 @@ private:
     CharacterSource source;
 };
 
+// The one way of reading a token, with a token of one character made into
+// its string again.
 std::string TokenScanner::readToken() {
     if (!pushedBackTokens.isEmpty()) return pushedBackTokens.pop();
-    return Recognizer(*this).readToken();
+    int character;
+    std::string token = readTokenOrCharacter(character);
+    if (character >= 0) token += charOf(character);
+    return token;
+}
+
+namespace {
+
+ORVANE_OUT_OF_LINE std::string takePushedBack(Stack<std::string>& pushedBack, int& character) {
+    std::string token = pushedBack.pop();
+    setSingleCharacterApart(token, character);
+    return token;
+}
+
+}  // namespace
+
+std::string TokenScanner::readTokenOrCharacter(int& character) {
+    if (!pushedBackTokens.isEmpty()) return takePushedBack(pushedBackTokens, character);
+    return Recognizer(*this).readTokenOrCharacter(character);
 }
 
 void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }

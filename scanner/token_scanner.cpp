@@ -1,6 +1,6 @@
 // The scanner object: construction, input and options. How characters are
 // read is in scanner/character_source.h.
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 #include <sstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "support/assertions.h"
+#include "orvane/support/internal/assertions.h"
 
 #include <cstdio>
 #include <cstdlib>

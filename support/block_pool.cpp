@@ -6,7 +6,7 @@
 // field of a chunk's header is read and written under its class's lock,
 // except by the one thread that is cutting the chunk, which keeps its place
 // in its own state and publishes it under the lock when it stops.
-#include "support/block_pool.h"
+#include "orvane/support/internal/block_pool.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -358,7 +358,7 @@ struct Cutter {
 // How many copies of the reserves (one per program or shared library that
 // inlines the common path) a thread is served for; any more are served
 // through the depot directly.
-constexpr int kReserveCopies = 4;
+constexpr int kReserveCopies = 8;
 
 // Trivially destructible, so that it can still be read after the thread's
 // farewell has run.

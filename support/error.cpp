@@ -1,11 +1,11 @@
-#include "support/error.h"
+#include "orvane/support/error.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <utility>
 
-#include "support/block_pool.h"
+#include "orvane/support/internal/block_pool.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
-#include "support/integer_conversion.h"
+#include "orvane/support/integer_conversion.h"
 
 #include <cstdint>
 
-#include "support/error.h"
+#include "orvane/support/error.h"
 
 namespace orvane {
 

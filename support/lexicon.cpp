@@ -1,4 +1,4 @@
-#include "support/lexicon.h"
+#include "orvane/support/lexicon.h"
 
 #include <utility>
 

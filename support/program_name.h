@@ -6,14 +6,19 @@
 
 #include <string>
 
+#include "orvane/support/export.h"
+
+// Not installed, yet exported from the shared support library: the console
+// part and the program, each in a shared object or program of its own, call it.
+
 namespace orvane {
 
 // Keeps the base name of `path` (null or empty: the program has no name).
-void setProgramName(const char* path);
+ORVANE_EXPORT void setProgramName(const char* path);
 
 // "json-demo: ", or "" while the program has no name. Held ready, so that a
 // report written when memory has run out needs none.
-const std::string& programMessagePrefix();
+ORVANE_EXPORT const std::string& programMessagePrefix();
 
 }  // namespace orvane
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "collections/foreach.h"
-#include "collections/map.h"
-#include "collections/vector.h"
+#include "orvane/collections/foreach.h"
+#include "orvane/collections/map.h"
+#include "orvane/collections/vector.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "app/json_element.h"
 #include "app/json_parser.h"
-#include "scanner/token_scanner.h"
-#include "support/error.h"
-#include "support/out_of_line.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
+#include "orvane/support/internal/out_of_line.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/json_parser.h"
 #include "app/json_printer.h"
 #include "bench/micro/token_reading.h"
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 #ifndef ORVANE_BENCH_SAMPLES
 #error "ORVANE_BENCH_SAMPLES names the folder of the sample files"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/micro/token_reading.h"
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/json_parser.h"
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 namespace orvane_bench {
 

@@ -134,6 +134,24 @@ public:
         return StreamHandle{reinterpret_cast<std::intptr_t>(_fdopen(descriptor, mode))};
     }
 
+#if defined(_UCRT)
+    // The universal runtime keeps a stream's state out of sight: its FILE is
+    // one placeholder, so a copy would move nothing, and a program started
+    // without a console has no descriptor under its standard streams. The
+    // standard stream is reopened on the console device in place, which
+    // gives it a descriptor of its own, and that descriptor is then made a
+    // copy of the new stream's, so that code that already holds stdout (the
+    // C++ stream objects among it) writes through the console handle, in the
+    // new stream's mode, from now on.
+    bool replaceStandardStream(StandardStream which, StreamHandle stream) override {
+        FILE* target = standardFile(which);
+        FILE* source = toFile(stream);
+        if (target == nullptr || source == nullptr) return false;
+        const bool input = which == StandardStream::input;
+        if (std::freopen(input ? "CONIN$" : "CONOUT$", input ? "r" : "w", target) == nullptr) return false;
+        return _dup2(_fileno(source), _fileno(target)) == 0;
+    }
+#else
     // The runtime's own entry for the standard stream is overwritten with the
     // new stream's state, so code that already holds stdout (the C++ stream
     // objects among it) writes to the console from now on.
@@ -144,6 +162,7 @@ public:
         *target = *source;
         return true;
     }
+#endif
 
     bool setUnbuffered(StandardStream which) override {
         return setvbuf(standardFile(which), nullptr, _IONBF, 0) == 0;

@@ -7,57 +7,52 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
-#include <ios>
 #include <sstream>
-#include <streambuf>
 #include <string>
-#include <system_error>
 
 #include "app/data_file.h"
 #include "app/demo_driver.h"
 #include "app/json_parser.h"
-#include "app/read_failure_recorder.h"
-#include "scanner/token_scanner.h"
+#include "app/read_buffer.h"
+#include "orvane/scanner/token_scanner.h"
 #include "testkit/cout_capture.h"
 
 namespace orvane {
 namespace {
 
-// Hands out `text` a few bytes at a time and then fails as the file stream
-// buffer does on a read error: by throwing std::ios_base::failure with the
-// error code; or, when it does not fail, ends there.
-class FailingAfter : public std::streambuf {
+// Hands out `text` a few bytes at a time and then fails as a read of a
+// file does on a read error: by returning -1 with errno set to `failure`;
+// or, when it does not fail, ends there.
+class FailingAfter : public ReadBuffer {
 public:
-    FailingAfter(std::string text_, std::error_code failure_, bool fails_ = true)
-        : text(std::move(text_)), failure(failure_), fails(fails_) {}
+    FailingAfter(std::string text_, int failure_, bool fails_ = true)
+        : text(std::move(text_)), failureErrno(failure_), fails(fails_) {}
 
     int readsAfterTheEnd = 0;
 
 protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    std::ptrdiff_t readBlock(char* destination, std::size_t count) override {
         if (position == text.size()) {
             ++readsAfterTheEnd;
-            if (fails) throw std::ios_base::failure("read failed", failure);
-            return traits_type::eof();
+            if (!fails) return 0;
+            errno = failureErrno;
+            return -1;
         }
-        const std::size_t piece = std::min<std::size_t>(3, text.size() - position);
-        char* const start = &text[position];
-        setg(start, start, start + piece);
+        const std::size_t piece = std::min<std::size_t>({3, count, text.size() - position});
+        text.copy(destination, piece, position);
         position += piece;
-        return traits_type::to_int_type(*gptr());
+        return static_cast<std::ptrdiff_t>(piece);
     }
 
 private:
-    std::string text;
-    const std::error_code failure;
+    const std::string text;
+    const int failureErrno;
     const bool fails;
     std::size_t position = 0;
 };
-
-using RecordingFailingAfter = ReadFailureRecorder<FailingAfter>;
 
 std::string printedFrom(std::istream& input) {
     TokenScanner scanner;
@@ -73,14 +68,12 @@ std::string printedFromText(const std::string& text) {
     return printedFrom(input);
 }
 
-const std::error_code ioError(EIO, std::generic_category());
-
 TEST(DriverReadingTest, AReadErrorPrintsWhatAFileEndingThereWouldAndKeepsTheReason) {
     const std::string text = "[1,2] {\"k\":\"v\"}\n\"a string\" 007 [true,";
     // Every cut: inside tokens, between values, inside a value.
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         const std::string before = text.substr(0, cut);
-        RecordingFailingAfter buffer(before, ioError);
+        FailingAfter buffer(before, EIO);
         std::istream input(&buffer);
         EXPECT_EQ(printedFrom(input), printedFromText(before)) << "cut at " << cut;
         EXPECT_EQ(buffer.failure(), EIO) << "cut at " << cut;
@@ -89,31 +82,28 @@ TEST(DriverReadingTest, AReadErrorPrintsWhatAFileEndingThereWouldAndKeepsTheReas
     }
 }
 
-TEST(DriverReadingTest, TheReasonIsTheFailuresCodeOrElseAnInputOutputError) {
+TEST(DriverReadingTest, TheReasonIsTheFailuresErrnoOrElseAnInputOutputError) {
     struct Case {
-        std::error_code thrown;
+        int set;
         int kept;
     };
-    for (const Case& c : {Case{std::error_code(EISDIR, std::generic_category()), EISDIR},
-                          Case{std::error_code(EACCES, std::system_category()), EACCES},
-                          Case{std::make_error_code(std::io_errc::stream), EIO},
-                          Case{std::error_code(0, std::generic_category()), EIO}}) {
-        RecordingFailingAfter buffer("[1]", c.thrown);
+    for (const Case& c : {Case{EISDIR, EISDIR}, Case{EACCES, EACCES}, Case{0, EIO}}) {
+        FailingAfter buffer("[1]", c.set);
         std::istream input(&buffer);
         EXPECT_EQ(printedFrom(input), "[1]\n\nEverything's been read in and printed out.\n");
-        EXPECT_EQ(buffer.failure(), c.kept) << c.thrown.message();
+        EXPECT_EQ(buffer.failure(), c.kept) << c.set;
     }
 }
 
 TEST(DriverReadingTest, AnInputThatEndsIsNoFailure) {
-    RecordingFailingAfter buffer("[1] 2", std::error_code(), false);
+    FailingAfter buffer("[1] 2", 0, false);
     std::istream input(&buffer);
     EXPECT_EQ(printedFrom(input), "[1]\n2\n\nEverything's been read in and printed out.\n");
     EXPECT_EQ(buffer.failure(), 0);
 }
 
 TEST(DriverReadingTest, ALargeReadThatFailsGivesWhatCameBefore) {
-    RecordingFailingAfter buffer("0123456789", ioError);
+    FailingAfter buffer("0123456789", EIO);
     char block[64] = {};
     EXPECT_EQ(buffer.sgetn(block, sizeof block), 10);
     EXPECT_EQ(std::string(block, 10), "0123456789");
@@ -147,10 +137,12 @@ TEST_F(DataFileTest, AFileIsReadWholeAndAMissingOneAsEmpty) {
     DataFile present(path("data").c_str());
     EXPECT_EQ(printedFrom(present.stream()), printedFromText(text));
     EXPECT_EQ(present.failure(), 0);
+    EXPECT_FALSE(present.missing());
 
     DataFile missing(path("missing").c_str());
     EXPECT_EQ(printedFrom(missing.stream()), printedFromText(""));
     EXPECT_EQ(missing.failure(), 0);
+    EXPECT_TRUE(missing.missing());
 }
 
 TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
@@ -164,6 +156,7 @@ TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
         DataFile file(path(c.name).c_str());
         EXPECT_EQ(printedFrom(file.stream()), printedFromText("")) << c.name;
         EXPECT_EQ(file.failure(), c.reason) << c.name;
+        EXPECT_FALSE(file.missing()) << c.name;
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/json_parser.h"
 #include "app/json_printer.h"
-#include "scanner/token_scanner.h"
-#include "support/error.h"
+#include "orvane/scanner/token_scanner.h"
+#include "orvane/support/error.h"
 
 namespace orvane {
 

@@ -1,15 +1,16 @@
-#include "collections/foreach.h"
+#include "orvane/collections/foreach.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "collections/map.h"
-#include "collections/map_iterator.h"
+#include "orvane/collections/internal/map_iterator.h"
+#include "orvane/collections/map.h"
 #include "tests/collections/tracked_key.h"
 #include "tests/testing/expect_error.h"
 
@@ -38,6 +39,22 @@ TEST(ForeachTest, KeysComeOnceEachInAscendingOrder) {
     std::vector<std::string> seen;
     for (const std::string& key : StringRange(map)) seen.push_back(key);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// keysOf and the range with deduced arguments are the same snapshot range:
+// same type, same keys, and keys put during the loop unseen.
+TEST(ForeachTest, KeysOfAndTheDeducedRangeAreTheSameRange) {
+    static_assert(std::is_same<decltype(keysOf(std::declval<const StringMap&>())), StringRange>::value);
+    static_assert(std::is_same<decltype(_fe::CRange(std::declval<const StringMap&>())), StringRange>::value);
+    StringMap map;
+    putAll(map, {"b", "a"});
+    std::vector<std::string> seen;
+    for (const std::string& key : keysOf(map)) {
+        seen.push_back(key);
+        map.put(key + "x", nullptr);
+    }
+    for (const std::string& key : _fe::CRange(map)) seen.push_back(key);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "a", "ax", "b", "bx"}));
 }
 
 TEST(ForeachTest, AnEmptyMapRunsNoBodyAndFreesItsRange) {

@@ -1,4 +1,4 @@
-#include "collections/map.h"
+#include "orvane/collections/map.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "collections/foreach.h"
 #include "collections/map_invariants.h"
+#include "orvane/collections/foreach.h"
 #include "tests/collections/tracked_key.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "collections/stack.h"
+#include "orvane/collections/stack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "collections/vector.h"
+#include "orvane/collections/vector.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/testing/expect_error.h"
@@ -85,6 +86,26 @@ TEST(VectorTest, InsertRemoveAndAssignKeepTheOrder) {
     EXPECT_EQ(v.size(), 0);
     v.add("again");
     EXPECT_EQ(contentsOf(v), std::vector<std::string>{"again"});
+}
+
+// begin() and end() span exactly the items, in index order, after a growth
+// and after removals too; through a non-const vector they change the items.
+TEST(VectorTest, BeginAndEndSpanTheItemsInIndexOrder) {
+    Vector<std::string> v;
+    EXPECT_EQ(v.begin(), v.end());
+    for (int i = 0; i < 150; ++i) v.add(std::to_string(i));
+    v.remove(0);
+    v.remove(148);
+    for (std::string& item : v) item += "!";
+    const Vector<std::string>& readOnly = v;
+    const std::vector<std::string> items(readOnly.begin(), readOnly.end());
+    ASSERT_EQ(items.size(), 148u);
+    EXPECT_EQ(items.front(), "1!");
+    EXPECT_EQ(items.back(), "148!");
+    EXPECT_EQ(items, contentsOf(v));
+    static_assert(std::is_same<decltype(readOnly.begin()), const std::string*>::value);
+    v.clear();
+    EXPECT_EQ(v.begin(), v.end());
 }
 
 TEST(VectorTest, GrowsByDoublingAndClearStartsOverAtAHundred) {

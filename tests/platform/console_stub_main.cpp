@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runner.h"
-#include "support/error.h"
+#include "orvane/platform/runner.h"
+#include "orvane/support/error.h"
 
 namespace orvane {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "orvane/platform/runner.h"
+#include "orvane/support/error.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_entry.h"
-#include "platform/runner.h"
-#include "support/error.h"
 #include "tests/platform/console_fixture.h"
 
 namespace orvane {

@@ -16,8 +16,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 
 from demo_program import (ARRAY_COMMAS, CLOSING, COLON, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH,  # noqa: E402
-                          NOT_RECOGNIZED, SKIPPED, TOO_DEEP, UNTERMINATED, RunFailure, expect_body, expect_failure,
-                          limits_address_space, main_over_cases, no_data, run, run_body, write_data)
+                          NOT_RECOGNIZED, SKIPPED, TOO_DEEP, UNTERMINATED, RunFailure, expect_body, expect_run,
+                          limits_address_space, main_over_cases, missing_data_line, no_data, run, run_body,
+                          write_data)
 
 MILLION = 1000000
 TIMEOUT = 240
@@ -92,7 +93,8 @@ def without_override_capabilities():
 def unreadable(demo):
     # A data file that is there but cannot be read prints what an empty one
     # prints, and the run fails with one line that names the file and the
-    # system's reason. A missing file is no failure: it reads as empty.
+    # system's reason. A missing file is no failure: it reads as empty, and
+    # one line says where it was looked for.
     def no_permission(d):
         write_data(b"[1]")(d)
         os.chmod(os.path.join(d, DATA_FILE), 0)
@@ -114,8 +116,9 @@ def unreadable(demo):
     name = os.path.basename(demo).encode()
     for prepare, reason in cases:
         line = b"%s: cannot read %s: %s\n" % (name, DATA_FILE.encode(), reason)
-        expect_failure(run(demo, prepare, TIMEOUT, prefix), 1, line, CLOSING)
-    expect_body(run_body(demo, no_data, TIMEOUT, prefix), b"")
+        expect_run(run(demo, prepare, TIMEOUT, prefix), 1, line, CLOSING)
+    missing = run(demo, no_data, TIMEOUT, prefix)
+    expect_run(missing, 0, missing_data_line(demo, missing), CLOSING)
 
 
 @limits_address_space
@@ -128,7 +131,7 @@ def out_of_memory(demo):
     for content in [b'"first"\n[' + b"1," * (20 * MILLION) + b"1]",
                     b'"first"\n"' + b"x" * (150 * MILLION) + b'"']:
         done = run(demo, write_data(content), TIMEOUT, address_space_kib=200 * 1024)
-        expect_failure(done, 1, line, b'"first"\n\n')
+        expect_run(done, 1, line, b'"first"\n\n')
 
 
 def expected_for_byte(byte):

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 
 namespace orvane {
 namespace testing {

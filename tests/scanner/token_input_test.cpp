@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
 #include "tests/testing/expect_error.h"

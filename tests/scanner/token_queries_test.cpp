@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
 #include "tests/testing/expect_error.h"

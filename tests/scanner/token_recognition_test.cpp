@@ -2,9 +2,10 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "scanner/token_scanner.h"
+#include "orvane/scanner/token_scanner.h"
 #include "testkit/chunked_stream.h"
 #include "tests/scanner/one_byte_stream.h"
 #include "tests/scanner/scanner_options.h"
@@ -184,7 +185,7 @@ TEST(TokenRecognitionTest, ReportsTheSamePositionsWhicheverWayTheStreamIsRead) {
             std::vector<int> trace;
             while (!scanner.readToken().empty()) trace.push_back(scanner.getPosition());
             trace.push_back(scanner.getPosition());
-            trace.push_back(stream->rdstate());
+            trace.push_back(static_cast<int>(stream->rdstate()));
             positions.push_back(trace);
         }
         EXPECT_EQ(positions[1], positions[0]) << describe(c);
@@ -217,6 +218,61 @@ TEST(TokenRecognitionTest, ReadsTheSameWhereverTheBufferEnds) {
             testing::ChunkedStream chunked(c.input, chunk);
             EXPECT_EQ(trace(chunked.get(), c.options), expected) << describe(c) << ", chunks of " << chunk;
         }
+    }
+}
+
+// The parser's way to a token reads what readToken reads, with a token of
+// one character as its code and no text, from a large buffer and from
+// one-byte refills alike, and leaves the stream where readToken does.
+TEST(TokenRecognitionTest, ReadTokenOrCharacterReadsTheTokensOfReadToken) {
+    const auto trace = [](std::istream& stream, unsigned options, bool asCharacters) {
+        TokenScanner scanner(stream);
+        testing::configure(scanner, options);
+        std::vector<std::string> steps;
+        while (true) {
+            std::string token;
+            if (asCharacters) {
+                int character = -2;
+                token = scanner.readTokenOrCharacter(character);
+                EXPECT_TRUE(character == -1 || token.empty())
+                    << "character " << character << ", text " << token;
+                EXPECT_NE(token.size(), 1u) << token;
+                if (character >= 0) token = std::string(1, static_cast<char>(character));
+            } else {
+                token = scanner.readToken();
+            }
+            steps.push_back(token + " @" + std::to_string(scanner.getPosition()));
+            if (token.empty()) break;
+        }
+        steps.push_back("state " + std::to_string(stream.rdstate()));
+        return steps;
+    };
+    for (const TokenCase& c : kTokenCases) {
+        for (const unsigned options : {c.options, c.options | OPERATORS, c.options | COMMENTS}) {
+            std::istringstream whole(c.input);
+            const std::vector<std::string> expected = trace(whole, options, false);
+            std::istringstream wholeAgain(c.input);
+            EXPECT_EQ(trace(wholeAgain, options, true), expected) << describe(c) << ", options " << options;
+            testing::OneByteStream bytes(c.input);
+            EXPECT_EQ(trace(bytes.get(), options, true), expected) << describe(c) << ", one byte at a time";
+        }
+    }
+}
+
+// A pushed-back token comes back through it as well, one of one character
+// as its code, whatever its kind; then the input goes on.
+TEST(TokenRecognitionTest, ReadTokenOrCharacterReturnsPushedBackTokens) {
+    TokenScanner scanner(std::string("{ab"));
+    testing::configure(scanner, DEMO);
+    int character = -2;
+    EXPECT_EQ(scanner.readTokenOrCharacter(character), "");
+    EXPECT_EQ(character, '{');
+    for (const char* token : {"", "x", "[", "\"xy\"", "7"}) scanner.pushBackToken(token);
+    const std::pair<std::string, int> expected[] = {{"", '7'}, {"\"xy\"", -1}, {"", '['}, {"", 'x'},
+                                                    {"", -1},  {"ab", -1},     {"", -1}};
+    for (const auto& [text, code] : expected) {
+        EXPECT_EQ(scanner.readTokenOrCharacter(character), text);
+        EXPECT_EQ(character, code) << text;
     }
 }
 

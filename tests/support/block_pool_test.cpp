@@ -1,4 +1,4 @@
-#include "support/block_pool.h"
+#include "orvane/support/internal/block_pool.h"
 
 #include <gtest/gtest.h>
 

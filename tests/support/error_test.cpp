@@ -1,4 +1,4 @@
-#include "support/error.h"
+#include "orvane/support/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/integer_conversion.h"
+#include "orvane/support/integer_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -114,12 +114,14 @@ def _with_limits(argv, address_space_kib=None):
 
 
 class Run:
-    """The end of one run: exit status, standard output and standard error."""
+    """The end of one run: exit status, standard output and standard error,
+    and the directory it ran in (gone by then), as the program sees it."""
 
-    def __init__(self, returncode, stdout, stderr):
+    def __init__(self, returncode, stdout, stderr, directory):
         self.returncode = returncode
         self.stdout = stdout
         self.stderr = stderr
+        self.directory = directory
 
     def problems(self):
         """What is wrong with how the run ended: a status other than 0, any
@@ -143,19 +145,22 @@ class Run:
         return self.stdout[: len(self.stdout) - len(CLOSING)]
 
 
-def run(demo, prepare, timeout, prefix=(), address_space_kib=None):
+def run(demo, prepare, timeout, prefix=(), address_space_kib=None, args=()):
     """Makes a temporary directory, lets prepare(directory) lay out the data
-    file in it, and runs the demo there (after the `prefix` command words)
-    with no standard input, the 1 MiB stack and, when given, that limit of
-    address space. Returns the Run; raises RunFailure when it does not end
-    within `timeout` seconds."""
+    file in it, and runs the demo there (after the `prefix` command words,
+    with the arguments `args`) with no standard input, the 1 MiB stack and,
+    when given, that limit of address space. Returns the Run; raises
+    RunFailure when it does not end within `timeout` seconds."""
     with tempfile.TemporaryDirectory(prefix="json-demo-") as directory:
+        # The program names its directory with the links resolved.
+        directory = os.path.realpath(directory)
         prepare(directory)
         # Standard output goes to a file: some runs print hundreds of MB.
         output_path = os.path.join(directory, "stdout")
         with open(output_path, "wb") as output:
             try:
-                done = subprocess.run(_with_limits(list(prefix) + [os.path.abspath(demo)], address_space_kib), cwd=directory,
+                done = subprocess.run(_with_limits(list(prefix) + [os.path.abspath(demo)] + list(args), address_space_kib),
+                                      cwd=directory,
                                       stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.PIPE,
                                       timeout=timeout)
             except subprocess.TimeoutExpired:
@@ -166,11 +171,16 @@ def run(demo, prepare, timeout, prefix=(), address_space_kib=None):
         data_path = os.path.join(directory, DATA_FILE)
         if os.path.isfile(data_path) and not os.path.islink(data_path):
             os.chmod(data_path, 0o600)
-    return Run(done.returncode, stdout, done.stderr)
+    return Run(done.returncode, stdout, done.stderr, directory)
 
 
-def expect_failure(done, status, stderr, stdout):
-    """A run that failed as it should: that exit status, exactly that on
+def missing_data_line(demo, done):
+    """The line on standard error of a run that found no data file."""
+    return b"%s: no %s in %s\n" % (os.path.basename(demo).encode(), DATA_FILE.encode(), os.fsencode(done.directory))
+
+
+def expect_run(done, status, stderr, stdout):
+    """A run that ended as it should: that exit status, exactly that on
     standard error and on standard output."""
     found = []
     if done.returncode != status:

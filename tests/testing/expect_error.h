@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "support/error.h"
+#include "orvane/support/error.h"
 
 // Runs `statement`, which must raise ErrorException with exactly `message`.
 #define EXPECT_ERROR_MESSAGE(statement, message)                                      \

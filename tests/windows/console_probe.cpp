@@ -21,9 +21,9 @@
 #include <new>
 #include <string>
 
+#include "orvane/platform/runner.h"
+#include "orvane/support/error.h"
 #include "platform/console.h"
-#include "platform/runner.h"
-#include "support/error.h"
 
 namespace orvane {
 

@@ -468,6 +468,20 @@ def case_unreadable_data_file(wine, a):
     check_equal(wait_for_exit(program), 1, "exit code")
 
 
+def case_missing_data_file(wine, a):
+    """No data file: the closing lines, then the line that names the folder
+    it was looked for in (as Wine shows the Unix one), before the prompt;
+    Enter ends it with 0."""
+    program = wine.start(a.demo)
+    lines = wine.tool(a.inspector, "attach", name_of(a.demo), "title", PROMPT, "dump", "enter", "gone")
+    rows = parse_dumps(lines)[0]["rows"]
+    folder = "Z:" + os.path.realpath(wine.work).replace("/", "\\")
+    check_equal(rows[:2], ["", CLOSING_LINE.decode()], "rows")
+    # A line longer than the window goes on in the next row.
+    check_equal("".join(rows[2:]), f"json-demo.exe: no {DATA_FILE} in {folder}", "the line after them")
+    check_equal(wait_for_exit(program), 0, "exit code")
+
+
 CASES = {
     "normal-run": case_normal_run,
     "typed-line": case_typed_line,
@@ -480,6 +494,7 @@ CASES = {
     "ctrl-c-while-printing": case_ctrl_c_while_printing,
     "json-demo": case_json_demo,
     "unreadable-data-file": case_unreadable_data_file,
+    "missing-data-file": case_missing_data_file,
 }
 
 

@@ -10,10 +10,12 @@
 #ifndef ORVANE_SUPPORT_ASSERTIONS_H
 #define ORVANE_SUPPORT_ASSERTIONS_H
 
+#include "orvane/support/export.h"
+
 #ifdef ORVANE_ASSERTIONS
 
 namespace orvane {
-[[noreturn]] void assertionFailed(const char* condition, const char* file, int line);
+[[noreturn]] ORVANE_EXPORT void assertionFailed(const char* condition, const char* file, int line);
 }  // namespace orvane
 
 #define ORVANE_ASSERT(condition) \

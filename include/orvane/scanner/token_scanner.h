@@ -20,15 +20,16 @@
 #include <istream>
 #include <string>
 
-#include "collections/stack.h"
-#include "support/lexicon.h"
+#include "orvane/collections/stack.h"
+#include "orvane/support/export.h"
+#include "orvane/support/lexicon.h"
 
 // The scanner is built to read its stream in one of two ways (see
 // scanner/character_source.h): from the stream buffer's window, or, with
 // ORVANE_SCANNER_PLAIN_READS set, one character at a time through get(). Each
 // build has a namespace of its own, so one program may hold both and compare
 // them.
-#if ORVANE_SCANNER_PLAIN_READS
+#if defined(ORVANE_SCANNER_PLAIN_READS) && ORVANE_SCANNER_PLAIN_READS
 #define ORVANE_SCANNER_BUILD plain_reads
 #else
 #define ORVANE_SCANNER_BUILD buffered_reads
@@ -48,7 +49,7 @@ enum TokenKind {
     TOKEN_OPERATOR = 4
 };
 
-class TokenScanner {
+class ORVANE_EXPORT TokenScanner {
 public:
     // Reads the empty text: yields only "".
     TokenScanner();
@@ -87,6 +88,15 @@ public:
     std::string readToken();
     // The next readToken returns `token` unchanged; last in, first out.
     void pushBackToken(std::string token);
+
+    // The next token, the one readToken would return, for a reader that
+    // tells its tokens apart by their text and meets one-character ones
+    // most (the JSON reader's brackets, braces, colons and commas). A token
+    // of one character, pushed back or read, is not made into a string: its
+    // code, 0-255, goes into `character`, and "" is returned. Any other token
+    // is returned as readToken returns it ("" at the end of input), with
+    // `character` set to -1.
+    std::string readTokenOrCharacter(int& character);
 
     // Reads the next token and gives it back: false at end of input.
     bool moreTokensAvailable();

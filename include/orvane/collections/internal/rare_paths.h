@@ -5,8 +5,8 @@
 #ifndef ORVANE_COLLECTIONS_RARE_PATHS_H
 #define ORVANE_COLLECTIONS_RARE_PATHS_H
 
-#include "support/error.h"
-#include "support/out_of_line.h"
+#include "orvane/support/error.h"
+#include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
 

@@ -10,9 +10,11 @@
 #include <set>
 #include <string>
 
+#include "orvane/support/export.h"
+
 namespace orvane {
 
-class Lexicon {
+class ORVANE_EXPORT Lexicon {
 public:
     Lexicon();
     ~Lexicon();

@@ -40,13 +40,14 @@
 // ORVANE_PLAIN_ALLOCATION defined (the CMake option of that name, which the
 // library's targets carry to their users) every block is a plain
 // allocation, so that a leak is attributed to the code that made the block.
-#ifndef ORVANE_SUPPORT_BLOCK_POOL_H
-#define ORVANE_SUPPORT_BLOCK_POOL_H
+#ifndef ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
+#define ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
 
 #include <cstddef>
 #include <new>
 
-#include "support/prefetch.h"
+#include "orvane/support/export.h"
+#include "orvane/support/internal/prefetch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVANE_POOLS_CHECKED 1
@@ -118,24 +119,25 @@ struct ThreadReserve {
     unsigned limit;
 };
 
-// Zero-initialised, so that reaching it costs no initialisation check.
-inline thread_local ThreadReserve threadReserves[kClassCount] = {};
+// Zero-initialised, so that reaching it costs no initialisation check; one
+// per process, also where the library is built as shared objects.
+ORVANE_EXPORT inline thread_local ThreadReserve threadReserves[kClassCount] = {};
 
 // The paths through the depot, in block_pool.cpp: a block for a reserve
 // that is empty, and a block for one that is full. Each is told which
-// reserves it serves (a program and a shared library built apart may each
-// have their own copy of the array above).
-void* takeFromDepot(ThreadReserve* reserves, int cls);
-void giveToDepot(ThreadReserve* reserves, int cls, void* block);
+// reserves it serves, so that a second copy of the array above (in a
+// program that links the library in two ways) is served as well.
+ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls);
+ORVANE_EXPORT void giveToDepot(ThreadReserve* reserves, int cls, void* block);
 
 // The checked build's whole paths, with the poisoning.
-void* takeCheckedBlock(int cls, std::size_t size);
-void giveCheckedBlock(int cls, void* block, std::size_t size);
+ORVANE_EXPORT void* takeCheckedBlock(int cls, std::size_t size);
+ORVANE_EXPORT void giveCheckedBlock(int cls, void* block, std::size_t size);
 
 // The process is ending on an error (error() outside a runner): the blocks
 // that are out then are not a leak, so the checked build does not report
 // them.
-void noteEndingOnError();
+ORVANE_EXPORT void noteEndingOnError();
 
 }  // namespace pooling
 
@@ -208,18 +210,18 @@ using PoolFor = BlockPool<sizeof(T), alignof(T)>;
 
 // What the pools hold, for tests and diagnostics. Blocks in the reserves of
 // other threads that are still running count as out.
-struct PoolCounters {
+struct ORVANE_EXPORT PoolCounters {
     std::size_t blocksOut;        // handed out and not yet freed
     std::size_t blocksInReserve;  // free, in the depot or the calling thread's reserve
     std::size_t chunksInUse;      // chunks of 64 KiB that hold blocks of a class
     std::size_t regionsHeld;      // regions of 1 MiB taken from the system allocator
     std::size_t bytesHeld;        // their bytes
 };
-PoolCounters poolCounters();
+ORVANE_EXPORT PoolCounters poolCounters();
 
 // Gives the calling thread's reserves back to the depot at once, as its end
 // would. A thread that stays idle for long can call it; so do the tests.
-void releaseThreadReserve();
+ORVANE_EXPORT void releaseThreadReserve();
 
 }  // namespace orvane
 

@@ -11,9 +11,11 @@
 #include <exception>
 #include <string>
 
+#include "orvane/support/export.h"
+
 namespace orvane {
 
-class ErrorException : public std::exception {
+class ORVANE_EXPORT ErrorException : public std::exception {
 public:
     explicit ErrorException(std::string text);
 
@@ -27,14 +29,14 @@ private:
 
 // False until the program runner sets it, once, before the application runs.
 // True: error() throws. False: error() reports and ends the process.
-extern bool throwErrors;
+ORVANE_EXPORT extern bool throwErrors;
 
-[[noreturn]] void error(std::string message);
+[[noreturn]] ORVANE_EXPORT void error(std::string message);
 
 // The same for a fixed message. The caller builds no string of its own, so
 // it has nothing to clean up when the exception passes through its frame:
 // the text is copied straight into the exception.
-[[noreturn]] void error(const char* message);
+[[noreturn]] ORVANE_EXPORT void error(const char* message);
 
 }  // namespace orvane
 

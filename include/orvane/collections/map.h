@@ -9,7 +9,7 @@
 // point to.
 //
 // A map is copied only by copy construction (to be iterated over, see
-// collections/foreach.h); it is never assigned.
+// orvane/collections/foreach.h); it is never assigned.
 #ifndef ORVANE_COLLECTIONS_MAP_H
 #define ORVANE_COLLECTIONS_MAP_H
 
@@ -18,10 +18,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "collections/key_bytes.h"
-#include "support/assertions.h"
-#include "support/block_pool.h"
-#include "support/prefetch.h"
+#include "orvane/collections/internal/key_bytes.h"
+#include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/block_pool.h"
+#include "orvane/support/internal/prefetch.h"
 
 namespace orvane {
 
@@ -77,7 +77,7 @@ public:
 
     // A comparator over a less-than functor. Over the standard less-than of
     // strings, compare is one comparison of the bytes in the order that the
-    // less-than itself uses (a.compare(b) < 0), see collections/key_bytes.h.
+    // less-than itself uses (a.compare(b) < 0), see orvane/collections/internal/key_bytes.h.
     template <typename Less>
     class TemplateComparator : public Comparator {
     public:
@@ -334,7 +334,7 @@ private:
     }
 
     // A walk over the copy reads the values that are pointers next, and in
-    // a large value they have left the caches by then (support/prefetch.h).
+    // a large value they have left the caches by then (orvane/support/internal/prefetch.h).
     // Asking for the nodes below as well costs small values more than it
     // gains large ones.
     static void prefetchValue(const Node* source) {

@@ -8,8 +8,8 @@
 
 #include <utility>
 
-#include "collections/rare_paths.h"
-#include "collections/vector.h"
+#include "orvane/collections/internal/rare_paths.h"
+#include "orvane/collections/vector.h"
 
 namespace orvane {
 

@@ -11,8 +11,8 @@
 #ifndef ORVANE_COLLECTIONS_MAP_ITERATOR_H
 #define ORVANE_COLLECTIONS_MAP_ITERATOR_H
 
-#include "collections/map.h"
-#include "collections/stack.h"
+#include "orvane/collections/map.h"
+#include "orvane/collections/stack.h"
 
 namespace orvane {
 

@@ -1,8 +1,12 @@
 // For-each ranges: visiting the keys of a Map in ascending order.
 //
-//     for (const std::string& key : orvane::_fe::CRange<orvane::Map<std::string, T*>>(map)) {
+//     for (const std::string& key : orvane::keysOf(map)) {
 //         ... map.get(key) ...
 //     }
+//
+// keysOf(map) makes the range, of type orvane::_fe::CRange<Map<K, V>>,
+// which may also be written with its arguments deduced:
+// orvane::_fe::CRange(map).
 //
 // The range takes a private deep copy of the map once, before the first
 // key, and walks the copy, so the body may read, change or free the values
@@ -14,16 +18,19 @@
 #ifndef ORVANE_COLLECTIONS_FOREACH_H
 #define ORVANE_COLLECTIONS_FOREACH_H
 
-#include "collections/map.h"
-#include "collections/map_iterator.h"
+#include "orvane/collections/internal/map_iterator.h"
+#include "orvane/collections/map.h"
+#include "orvane/support/export.h"
 
 namespace orvane {
 namespace _fe {  // NOLINT(readability-identifier-naming): the for-each machinery's fixed name
 
-// The base of every for-each range; a range is deleted through it.
-class Range {
+// The base of every for-each range; a range is deleted through it. The
+// destructor is defined in the library, so the base's virtual table is
+// emitted there once rather than in every file that includes this one.
+class ORVANE_EXPORT Range {
 public:
-    virtual ~Range() = default;
+    virtual ~Range();
 };
 
 template <typename ContainerType>
@@ -76,7 +83,20 @@ private:
     Iterator endIterator;
 };
 
+// A range named without its arguments takes them from the map.
+template <typename KeyType, typename ValueType>
+CRange(const Map<KeyType, ValueType>&) -> CRange<Map<KeyType, ValueType>>;
+
 }  // namespace _fe
+
+// The for-each range over the keys of `map`. The range cannot be copied or
+// moved; it is handed out as it is made, so it lives as the loop's own
+// temporary.
+template <typename KeyType, typename ValueType>
+_fe::CRange<Map<KeyType, ValueType>> keysOf(const Map<KeyType, ValueType>& map) {
+    return _fe::CRange<Map<KeyType, ValueType>>(map);
+}
+
 }  // namespace orvane
 
 #endif

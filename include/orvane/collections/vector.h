@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "collections/rare_paths.h"
-#include "support/block_pool.h"
+#include "orvane/collections/internal/rare_paths.h"
+#include "orvane/support/internal/block_pool.h"
 
 namespace orvane {
 
@@ -106,6 +106,15 @@ public:
 
     // Read-only view of the slot count, for tests and diagnostics.
     int getCapacity() const { return capacity; }
+
+    // The items in index order, as pointers into the slots, for a
+    // range-based for and the standard algorithms. Unlike an index these are
+    // not checked, and any add, insert or clear may move the slots and leave
+    // them dangling; remove shifts the items after it.
+    ValueType* begin() { return elements; }
+    ValueType* end() { return elements + count; }
+    const ValueType* begin() const { return elements; }
+    const ValueType* end() const { return elements + count; }
 
 private:
     static constexpr int kInitialCapacity = 100;
