@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #ifdef ORVANE_POOLS_CHECKED
 #include <sanitizer/asan_interface.h>
@@ -31,8 +32,10 @@ constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
 // to the system allocator.
 constexpr std::size_t kKeptFreeBytes = std::size_t{4} * 1024 * 1024;
 // A thread's reserve of one class holds about this many bytes, and at least
-// kReserveLeastBlocks blocks.
-constexpr std::size_t kReserveBytes = std::size_t{128} * 1024;
+// kReserveLeastBlocks blocks: enough that a thread making and freeing values
+// of a few thousand blocks keeps them all, and bounded, so that one that
+// frees more than it makes passes the rest on.
+constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
 constexpr unsigned kReserveLeastBlocks = 16;
 constexpr std::size_t kChunkHeaderBytes = 64;
 
@@ -46,17 +49,17 @@ static_assert(classOf(strideOfClass(0)) == 0 && classOf(strideOfClass(63)) == 63
               "every class has the stride it is found by");
 static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledBlock - kRedZone), "the last class");
 
-unsigned reserveLimit(int cls) {
+int reserveLimit(int cls) {
     const std::size_t blocks = kReserveBytes / strideOfClass(cls);
-    return blocks < kReserveLeastBlocks ? kReserveLeastBlocks : static_cast<unsigned>(blocks);
+    return blocks < kReserveLeastBlocks ? static_cast<int>(kReserveLeastBlocks) : static_cast<int>(blocks);
 }
 
 // How many blocks are cut at once for a reserve: about a page, so that fresh
 // memory is touched only a little ahead of its use.
 constexpr std::size_t kCutBytes = 4096;
-unsigned cutBatch(int cls) {
+int cutBatch(int cls) {
     const std::size_t blocks = kCutBytes / strideOfClass(cls);
-    return blocks < 1 ? 1 : static_cast<unsigned>(blocks);
+    return blocks < 1 ? 1 : static_cast<int>(blocks);
 }
 
 // The link inside a free block. In the checked build a free block is
@@ -332,19 +335,46 @@ Chunk* newChunk(Depot& depot, int cls) {
     return chunk;
 }
 
+// A run of blocks of one chunk, linked, joins the chunk's free list.
+void joinChunk(Depot& depot, Chunk* chunk, FreeBlock* first, FreeBlock* last, std::uint32_t count) {
+    setNext(last, chunk->freeList);
+    chunk->freeList = first;
+    const std::uint32_t before = chunk->freeCount;
+    chunk->freeCount = before + count;
+    if (before == 0 || chunk->freeCount == chunk->cut) settle(depot, chunk);
+}
+
 // Up to `count` blocks from the head of the list rejoin their chunks' free
-// lists; the rest of the list is returned.
+// lists; the rest of the list is returned. Blocks freed one after the other
+// mostly share a chunk, so each run of them joins its chunk at once.
 FreeBlock* dissolve(Depot& depot, FreeBlock* list, std::size_t count) {
-    for (; list != nullptr && count > 0; --count) {
+    if (list == nullptr || count == 0) return list;
+    depot.freeTotal += count;  // corrected below if the list is shorter
+    std::size_t left = count;
+    FreeBlock* first = list;
+    FreeBlock* last = list;
+    Chunk* chunk = chunkOf(list);
+    std::uint32_t run = 1;
+    list = nextOf(list);
+    --left;
+    while (list != nullptr && left > 0) {
         FreeBlock* block = list;
         list = nextOf(block);
-        Chunk* chunk = chunkOf(block);
-        setNext(block, chunk->freeList);
-        chunk->freeList = block;
-        ++chunk->freeCount;
-        ++depot.freeTotal;
-        if (chunk->freeCount == 1 || chunk->freeCount == chunk->cut) settle(depot, chunk);
+        --left;
+        Chunk* owner = chunkOf(block);
+        if (owner == chunk) {
+            last = block;
+            ++run;
+            continue;
+        }
+        joinChunk(depot, chunk, first, last, run);
+        chunk = owner;
+        first = block;
+        last = block;
+        run = 1;
     }
+    joinChunk(depot, chunk, first, last, run);
+    depot.freeTotal -= left;
     return list;
 }
 
@@ -390,11 +420,11 @@ void returnReserves(ThreadState& thread, bool ending) {
             if (reserve.head != nullptr) {
                 Depot& depot = depotOf(cls);
                 std::lock_guard<std::mutex> guard(depot.lock);
-                dissolve(depot, reserve.head, reserve.count);
+                dissolve(depot, reserve.head, static_cast<std::size_t>(reserve.limit - reserve.room));
             }
             reserve.head = nullptr;
-            reserve.count = 0;
             if (ending) reserve.limit = 0;
+            reserve.room = reserve.limit;
         }
     }
     for (int cls = 0; cls < kClassCount; ++cls) {
@@ -406,12 +436,28 @@ void returnReserves(ThreadState& thread, bool ending) {
     }
 }
 
+// The thread that made the program's static objects: its thread_local
+// objects are destroyed when the program exits.
+const std::thread::id mainThread = std::this_thread::get_id();
+
 // Made on a thread's first visit to the depot; its destructor runs when the
 // thread ends (for the main thread, when the program exits).
 struct Farewell {
     bool set = false;
     ~Farewell() {
         ThreadState& thread = threadState;
+#ifndef ORVANE_POOLS_CHECKED
+        // At the program's exit the reserves need not be sorted back into
+        // their chunks: they stay where they are, in regions still held.
+        if (std::this_thread::get_id() == mainThread) {
+            for (ThreadReserve* reserves : thread.served) {
+                if (reserves == nullptr) break;
+                for (int cls = 0; cls < kClassCount; ++cls) reserves[cls] = ThreadReserve{nullptr, 0, 0};
+            }
+            thread.ended = true;
+            return;
+        }
+#endif
         returnReserves(thread, true);
         thread.ended = true;
     }
@@ -466,13 +512,13 @@ void giveOne(int cls, FreeBlock* block) {
 // The next block of the chunk being cut, and up to `more` after it into the
 // empty reserve, so that the allocations after this one take the common
 // path. They are cut in address order, which is how they are then used.
-void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t stride, unsigned more) {
+void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t stride, int more) {
     char* block = cutter.next;
     cutter.next += stride;
     FreeBlock* head = nullptr;
-    unsigned count = 0;
+    int count = 0;
     const auto left = static_cast<std::size_t>(cutter.end - cutter.next) / stride;
-    const unsigned batch = left < more ? static_cast<unsigned>(left) : more;
+    const std::size_t batch = left < static_cast<std::size_t>(more) ? left : static_cast<std::size_t>(more);
     // Linked from the last to the first, so that the first is handed out first.
     char* last = cutter.next + batch * stride;
     for (char* place = last; place != cutter.next;) {
@@ -484,7 +530,7 @@ void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t stride, unsi
     }
     cutter.next = last;
     reserve.head = head;
-    reserve.count = count;
+    reserve.room = reserve.limit - count;
     return block;
 }
 
@@ -494,8 +540,10 @@ void* takeFromDepot(ThreadReserve* reserves, int cls) {
     ThreadState& thread = threadState;
     if (!serve(thread, reserves)) return takeOne(cls);
     ThreadReserve& reserve = reserves[cls];
-    const unsigned limit = reserveLimit(cls);
-    if (reserve.limit == 0) reserve.limit = limit;
+    const int limit = reserveLimit(cls);
+    // Empty: the reserve takes a fresh bound.
+    reserve.limit = limit;
+    reserve.room = limit;
     const std::size_t stride = strideOfClass(cls);
     Cutter& cutter = thread.cutters[cls];
     if (cutter.next != cutter.end) return cutBlocks(reserve, cutter, stride, cutBatch(cls));
@@ -511,9 +559,10 @@ void* takeFromDepot(ThreadReserve* reserves, int cls) {
         chunk->freeCount = 0;
         depot.freeTotal -= taken;
         relistChunk(depot, chunk);
+        const int kept = static_cast<int>(taken) - 1;
         reserve.head = nextOf(block);
-        reserve.count = taken - 1;
-        reserve.limit = reserve.count + limit / 2 > limit ? reserve.count + limit / 2 : limit;
+        reserve.limit = kept + limit / 2 > limit ? kept + limit / 2 : limit;
+        reserve.room = reserve.limit - kept;
         return block;
     }
     if (cutter.chunk != nullptr) stopCutting(depot, cutter, cls);
@@ -529,25 +578,30 @@ void* takeFromDepot(ThreadReserve* reserves, int cls) {
 void giveToDepot(ThreadReserve* reserves, int cls, void* block) {
     ThreadState& thread = threadState;
     FreeBlock* freed = static_cast<FreeBlock*>(block);
+    ThreadReserve& reserve = reserves[cls];
     if (!serve(thread, reserves)) {
+        // Every free of a thread that keeps no reserve comes here.
+        reserve.room = 0;
         giveOne(cls, freed);
         return;
     }
-    ThreadReserve& reserve = reserves[cls];
-    const unsigned limit = reserveLimit(cls);
-    if (reserve.limit == 0) reserve.limit = limit;
+    const int limit = reserveLimit(cls);
     setNext(freed, reserve.head);
     reserve.head = freed;
-    ++reserve.count;
-    if (reserve.count <= reserve.limit) return;
+    if (reserve.limit == 0) {
+        reserve.limit = limit;
+        reserve.room = limit - 1;
+        return;
+    }
     // Past the bound: the newest blocks, all but half a reserve, rejoin
     // their chunks, while they are still in the caches.
-    const unsigned given = reserve.count - limit / 2;
+    const int count = reserve.limit + 1;
+    const int given = count - limit / 2;
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
-    reserve.head = dissolve(depot, reserve.head, given);
-    reserve.count -= given;
+    reserve.head = dissolve(depot, reserve.head, static_cast<std::size_t>(given));
     reserve.limit = limit;
+    reserve.room = limit - (count - given);
 }
 
 #ifdef ORVANE_POOLS_CHECKED
@@ -606,7 +660,7 @@ void* takeCheckedBlock(int cls, std::size_t size) {
     if (reserve.head != nullptr) {
         block = reserve.head;
         reserve.head = nextOf(reserve.head);
-        --reserve.count;
+        ++reserve.room;
     } else {
         block = takeFromDepot(threadReserves, cls);
     }
@@ -619,11 +673,10 @@ void giveCheckedBlock(int cls, void* block, std::size_t size) {
     if (__asan_address_is_poisoned(block)) reportBadFree(block, size);
     ASAN_POISON_MEMORY_REGION(block, strideOfClass(cls));
     ThreadReserve& reserve = threadReserves[cls];
-    if (reserve.count < reserve.limit) {
+    if (--reserve.room >= 0) {
         FreeBlock* freed = static_cast<FreeBlock*>(block);
         setNext(freed, reserve.head);
         reserve.head = freed;
-        ++reserve.count;
         return;
     }
     giveToDepot(threadReserves, cls, block);
@@ -664,8 +717,9 @@ PoolCounters poolCounters() {
         }
         for (ThreadReserve* reserves : thread.served) {
             if (reserves == nullptr) break;
-            classOut -= reserves[cls].count;
-            inReserve += reserves[cls].count;
+            const int count = reserves[cls].limit - reserves[cls].room;
+            classOut -= count;
+            inReserve += static_cast<std::size_t>(count);
         }
         out += classOut;
         counters.blocksInReserve += inReserve;

@@ -47,7 +47,6 @@
 #include <new>
 
 #include "orvane/support/export.h"
-#include "orvane/support/internal/prefetch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVANE_POOLS_CHECKED 1
@@ -110,13 +109,16 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// A thread's reserve of one class. `limit` is 0 until the thread first
-// reaches the depot for the class, so that its first free goes there too and
-// the thread's farewell is set up before it holds anything.
+// A thread's reserve of one class: its free blocks, and how many more it
+// may take before it is full. A free that finds no room left (room below
+// 0 once counted down) goes to the depot; `room` and `limit` are 0 until the
+// thread first reaches the depot for the class, so that its first free goes
+// there too and the thread's farewell is set up before it holds anything.
+// The common path reads and writes only `head` and `room`.
 struct ThreadReserve {
     FreeBlock* head;
-    unsigned count;
-    unsigned limit;
+    int room;
+    int limit;  // how many blocks the reserve holds when room is 0
 };
 
 // Zero-initialised, so that reaching it costs no initialisation check; one
@@ -124,7 +126,8 @@ struct ThreadReserve {
 ORVANE_EXPORT inline thread_local ThreadReserve threadReserves[kClassCount] = {};
 
 // The paths through the depot, in block_pool.cpp: a block for a reserve
-// that is empty, and a block for one that is full. Each is told which
+// that is empty, and a block for one that is full (its room already
+// counted below 0). Each is told which
 // reserves it serves, so that a second copy of the array above (in a
 // program that links the library in two ways) is served as well.
 ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls);
@@ -165,10 +168,8 @@ public:
             pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
             pooling::FreeBlock* block = reserve.head;
             if (block != nullptr) {
-                pooling::FreeBlock* next = block->next;
-                reserve.head = next;
-                --reserve.count;
-                prefetchForWriting(next);
+                reserve.head = block->next;
+                ++reserve.room;
                 return block;
             }
             return pooling::takeFromDepot(pooling::threadReserves, kClass);
@@ -188,11 +189,10 @@ public:
             pooling::giveCheckedBlock(kClass, block, Size);
 #else
             pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
-            if (reserve.count < reserve.limit) {
+            if (--reserve.room >= 0) {
                 pooling::FreeBlock* freed = static_cast<pooling::FreeBlock*>(block);
                 freed->next = reserve.head;
                 reserve.head = freed;
-                ++reserve.count;
                 return;
             }
             pooling::giveToDepot(pooling::threadReserves, kClass, block);
