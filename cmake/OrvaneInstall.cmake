@@ -141,7 +141,13 @@ set(scannerCflags)
 if(ORVANE_SCANNER_PLAIN_READS)
   set(scannerCflags " -DORVANE_SCANNER_PLAIN_READS=1")
 endif()
-orvane_pkgconfig(support "The error channel, integer conversion and the word set" "" "-L\${libdir} -lorvane_support")
+# Plain allocation is the library's and its users' alike (block_pool.h).
+set(supportCflags)
+if(ORVANE_PLAIN_ALLOCATION)
+  set(supportCflags " -DORVANE_PLAIN_ALLOCATION=1")
+endif()
+orvane_pkgconfig(support "The error channel, integer conversion and the word set" "" "-L\${libdir} -lorvane_support"
+  "${supportCflags}")
 orvane_pkgconfig(collections "Vector, Stack, the AVL-tree Map and its for-each ranges" "orvane-support = ${PROJECT_VERSION}"
   "-L\${libdir} -lorvane_collections")
 orvane_pkgconfig(scanner "The configurable token scanner"

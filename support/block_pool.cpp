@@ -34,8 +34,11 @@ constexpr std::size_t kKeptFreeBytes = std::size_t{4} * 1024 * 1024;
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
-// frees more than it makes passes the rest on.
+// frees more than it makes passes the rest on. A thread whose reserve ran
+// over and then ran dry (it frees large values and makes them again) gets a
+// reserve twice as large, up to kReserveGrowths times.
 constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
+constexpr int kReserveGrowths = 2;
 constexpr unsigned kReserveLeastBlocks = 16;
 constexpr std::size_t kChunkHeaderBytes = 64;
 
@@ -49,8 +52,8 @@ static_assert(classOf(strideOfClass(0)) == 0 && classOf(strideOfClass(63)) == 63
               "every class has the stride it is found by");
 static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledBlock - kRedZone), "the last class");
 
-int reserveLimit(int cls) {
-    const std::size_t blocks = kReserveBytes / strideOfClass(cls);
+int reserveLimit(int cls, int growths) {
+    const std::size_t blocks = (kReserveBytes << growths) / strideOfClass(cls);
     return blocks < kReserveLeastBlocks ? static_cast<int>(kReserveLeastBlocks) : static_cast<int>(blocks);
 }
 
@@ -378,11 +381,14 @@ FreeBlock* dissolve(Depot& depot, FreeBlock* list, std::size_t count) {
     return list;
 }
 
-// Where a thread stands in the chunk it is cutting.
+// Where a thread stands in the chunk it is cutting, and how its reserve of
+// the class has grown.
 struct Cutter {
     char* next;
     char* end;
     Chunk* chunk;
+    int growths;
+    bool ranOver;
 };
 
 // How many copies of the reserves (one per program or shared library that
@@ -407,7 +413,9 @@ void stopCutting(Depot& depot, Cutter& cutter, int cls) {
     depot.cutTotal += cut - chunk->cut;
     chunk->cut = cut;
     chunk->beingCut = false;
-    cutter = Cutter{nullptr, nullptr, nullptr};
+    cutter.next = nullptr;
+    cutter.end = nullptr;
+    cutter.chunk = nullptr;
     settle(depot, chunk);
 }
 
@@ -540,12 +548,16 @@ void* takeFromDepot(ThreadReserve* reserves, int cls) {
     ThreadState& thread = threadState;
     if (!serve(thread, reserves)) return takeOne(cls);
     ThreadReserve& reserve = reserves[cls];
-    const int limit = reserveLimit(cls);
+    Cutter& cutter = thread.cutters[cls];
+    if (cutter.ranOver) {
+        cutter.ranOver = false;
+        if (cutter.growths < kReserveGrowths) ++cutter.growths;
+    }
+    const int limit = reserveLimit(cls, cutter.growths);
     // Empty: the reserve takes a fresh bound.
     reserve.limit = limit;
     reserve.room = limit;
     const std::size_t stride = strideOfClass(cls);
-    Cutter& cutter = thread.cutters[cls];
     if (cutter.next != cutter.end) return cutBlocks(reserve, cutter, stride, cutBatch(cls));
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
@@ -585,7 +597,8 @@ void giveToDepot(ThreadReserve* reserves, int cls, void* block) {
         giveOne(cls, freed);
         return;
     }
-    const int limit = reserveLimit(cls);
+    Cutter& cutter = thread.cutters[cls];
+    const int limit = reserveLimit(cls, cutter.growths);
     setNext(freed, reserve.head);
     reserve.head = freed;
     if (reserve.limit == 0) {
@@ -595,6 +608,7 @@ void giveToDepot(ThreadReserve* reserves, int cls, void* block) {
     }
     // Past the bound: the newest blocks, all but half a reserve, rejoin
     // their chunks, while they are still in the caches.
+    cutter.ranOver = true;
     const int count = reserve.limit + 1;
     const int given = count - limit / 2;
     Depot& depot = depotOf(cls);

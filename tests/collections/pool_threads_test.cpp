@@ -127,7 +127,7 @@ TEST(PoolThreadsTest, ALargeContainerFreedGivesItsMemoryBack) {
     const PoolCounters before = settledCounters();
     std::thread([&] {
         auto* map = new Map<std::string, int>();
-        for (int i = 0; i < 300000; ++i) map->put(std::to_string(i * 7919), i);
+        for (int i = 0; i < 300000; ++i) map->put("a key of some length " + std::to_string(i), i);
         const PoolCounters full = poolCounters();
         EXPECT_GT(full.bytesHeld, before.bytesHeld + std::size_t{16} * 1024 * 1024);
         EXPECT_GE(full.blocksOut, before.blocksOut + 300000);
