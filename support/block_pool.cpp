@@ -8,10 +8,10 @@
 // in its own state and publishes it under the lock when it stops.
 #include "orvane/support/internal/block_pool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -48,7 +48,8 @@ constexpr std::size_t strideOfClass(int cls) {
     return index < fineClasses ? (index + 1) * 8 : kFineStrideLimit + (index - fineClasses + 1) * 32;
 }
 static_assert(classOf(strideOfClass(0)) == 0 && classOf(strideOfClass(63)) == 63 &&
-                  classOf(strideOfClass(64)) == 64 && classOf(strideOfClass(kClassCount - 1)) == kClassCount - 1,
+                  classOf(strideOfClass(64)) == 64 &&
+                  classOf(strideOfClass(kClassCount - 1)) == kClassCount - 1,
               "every class has the stride it is found by");
 static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledBlock - kRedZone), "the last class");
 
@@ -115,7 +116,8 @@ static_assert(sizeof(Chunk) <= kChunkHeaderBytes, "the header fits before the fi
 static_assert(kChunkHeaderBytes % alignof(std::max_align_t) == 0, "the first block is aligned");
 
 Chunk* chunkOf(void* block) {
-    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t{kChunkBytes} - 1));
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) &
+                                    ~(std::uintptr_t{kChunkBytes} - 1));
 }
 
 enum RegionList : std::uint8_t { kRegionInNoList, kRegionPartial, kRegionIdle };
@@ -198,8 +200,8 @@ bool endingOnError = false;
 void relistRegion(RegionStore& regions, Region* region) {
     const std::size_t available = region->freeChunks();
     const RegionList target = available == kChunksPerRegion ? kRegionIdle
-                              : available > 0              ? kRegionPartial
-                                                           : kRegionInNoList;
+                              : available > 0               ? kRegionPartial
+                                                            : kRegionInNoList;
     if (target == region->list) return;
     if (region->list == kRegionPartial) unlink(regions.partial, region);
     if (region->list == kRegionIdle) unlink(regions.idle, region);
@@ -209,12 +211,12 @@ void relistRegion(RegionStore& regions, Region* region) {
 }
 
 Region* newRegion(RegionStore& regions) {
-    char* base = static_cast<char*>(::operator new(kRegionBytes, std::align_val_t{kChunkBytes}));
+    char* base = static_cast<char*>(::operator new (kRegionBytes, std::align_val_t{kChunkBytes}));
     Region* region = nullptr;
     try {
         region = new Region{base, nullptr, nullptr, nullptr, 0, 0, kRegionInNoList};
     } catch (...) {
-        ::operator delete(base, std::align_val_t{kChunkBytes});
+        ::operator delete (base, std::align_val_t{kChunkBytes});
         throw;
     }
 #ifdef ORVANE_POOLS_CHECKED
@@ -231,7 +233,7 @@ void deleteRegion(Region* region) {
 #ifdef ORVANE_POOLS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(region->base, kRegionBytes);
 #endif
-    ::operator delete(region->base, std::align_val_t{kChunkBytes});
+    ::operator delete (region->base, std::align_val_t{kChunkBytes});
     delete region;
 }
 
@@ -281,7 +283,7 @@ void giveChunk(Chunk* chunk) {
 
 // The chunk's list follows from its state.
 void relistChunk(Depot& depot, Chunk* chunk) {
-    const ChunkList target = chunk->freeCount > 0                              ? kWithFree
+    const ChunkList target = chunk->freeCount > 0                               ? kWithFree
                              : !chunk->beingCut && chunk->cut < chunk->capacity ? kWithRoom
                                                                                 : kInNoList;
     if (target == chunk->list) return;
@@ -408,8 +410,8 @@ thread_local ThreadState threadState = {};
 
 void stopCutting(Depot& depot, Cutter& cutter, int cls) {
     Chunk* chunk = cutter.chunk;
-    const auto cut =
-        static_cast<std::uint32_t>(static_cast<std::size_t>(cutter.next - chunk->firstBlock()) / strideOfClass(cls));
+    const auto cut = static_cast<std::uint32_t>(static_cast<std::size_t>(cutter.next - chunk->firstBlock()) /
+                                                strideOfClass(cls));
     depot.cutTotal += cut - chunk->cut;
     chunk->cut = cut;
     chunk->beingCut = false;
@@ -630,14 +632,15 @@ void checkPlace(void* block, int cls) {
         kChunkHeaderBytes + offset + stride <= kChunkBytes) {
         return;
     }
-    std::fprintf(stderr, "orvane: a pooled block of %zu bytes at %p lies outside its chunk\n", stride - kRedZone,
-                 block);
+    std::fprintf(stderr, "orvane: a pooled block of %zu bytes at %p lies outside its chunk\n",
+                 stride - kRedZone, block);
     __sanitizer_print_stack_trace();
     std::abort();
 }
 
 [[noreturn]] void reportBadFree(void* block, std::size_t size) {
-    std::fprintf(stderr, "orvane: double free of a pooled block of %zu bytes at %p (or it was never handed out)\n",
+    std::fprintf(stderr,
+                 "orvane: double free of a pooled block of %zu bytes at %p (or it was never handed out)\n",
                  size, block);
     // Touching the poisoned block makes AddressSanitizer report it, with
     // the stack of this free.
@@ -658,10 +661,11 @@ void reportBlocksStillOut() {
         total += out;
     }
     if (total == 0) return;
-    std::fprintf(stderr,
-                 "SUMMARY: orvane: %zu pooled block(s) leaked (build with ORVANE_PLAIN_ALLOCATION to see where "
-                 "they were made)\n",
-                 total);
+    std::fprintf(
+        stderr,
+        "SUMMARY: orvane: %zu pooled block(s) leaked (build with ORVANE_PLAIN_ALLOCATION to see where "
+        "they were made)\n",
+        total);
     std::fflush(nullptr);
     std::_Exit(23);
 }

@@ -99,8 +99,9 @@ constexpr std::size_t strideFor(std::size_t size) {
 }
 
 constexpr int classOf(std::size_t stride) {
-    return stride <= kFineStrideLimit ? static_cast<int>(stride / 8 - 1)
-                                      : static_cast<int>(kFineStrideLimit / 8 + (stride - kFineStrideLimit) / 32 - 1);
+    return stride <= kFineStrideLimit
+               ? static_cast<int>(stride / 8 - 1)
+               : static_cast<int>(kFineStrideLimit / 8 + (stride - kFineStrideLimit) / 32 - 1);
 }
 
 constexpr int kClassCount = classOf(strideFor(kLargestPooledBlock - kRedZone)) + 1;
@@ -157,7 +158,7 @@ public:
     static void* allocate() {
         if constexpr (!kPooled) {
             if constexpr (Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-                return ::operator new(Size, std::align_val_t{Alignment});
+                return ::operator new (Size, std::align_val_t{Alignment});
             } else {
                 return ::operator new(Size);
             }
@@ -180,7 +181,7 @@ public:
     static void release(void* block) noexcept {
         if constexpr (!kPooled) {
             if constexpr (Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-                ::operator delete(block, std::align_val_t{Alignment});
+                ::operator delete (block, std::align_val_t{Alignment});
             } else {
                 ::operator delete(block);
             }
