@@ -50,7 +50,8 @@ void shortLivedWork() {
         map->put("key number " + std::to_string(i), values);
         stack.push(std::to_string(i));
     }
-    for (const std::string& key : orvane::_fe::CRange<Map<std::string, Vector<int>*>>(*map)) delete map->get(key);
+    for (const std::string& key : orvane::_fe::CRange<Map<std::string, Vector<int>*>>(*map))
+        delete map->get(key);
     delete map;
 }
 
@@ -136,8 +137,8 @@ void aligned() {
         map->put(i, Aligned{{2.0 * i, 0, 0}});
     }
     for (int i = 0; i < 1000; ++i) {
-        ok = ok && reinterpret_cast<std::uintptr_t>(&(*vector)[i]) % 32 == 0 && (*vector)[i].values[0] == 1.0 * i &&
-             map->get(i).values[0] == 2.0 * i;
+        ok = ok && reinterpret_cast<std::uintptr_t>(&(*vector)[i]) % 32 == 0 &&
+             (*vector)[i].values[0] == 1.0 * i && map->get(i).values[0] == 2.0 * i;
     }
     delete vector;
     delete map;
