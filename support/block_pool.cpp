@@ -27,10 +27,17 @@ namespace {
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
-// Free chunks kept for the next blocks (a class's chunks whose blocks are
-// all free, and chunks back in their regions) before whole regions go back
-// to the system allocator.
+// A class keeps chunks whose blocks are all free, for its next blocks, up to
+// this many bytes in all; the others go back to their regions.
 constexpr std::size_t kKeptFreeBytes = std::size_t{4} * 1024 * 1024;
+// The regions keep free chunks up to the larger of this and the most the
+// pools have had in use since a thread last ended, so that a program that
+// makes and frees large values one after the other does not give their
+// memory back and fault it in again for each (a third more page faults, and
+// 4 to 7 % in time, on documents of several MB). When a thread ends, or
+// calls releaseThreadReserve, the peak is forgotten and the regions keep
+// only this much.
+constexpr std::size_t kKeptRegionBytes = std::size_t{4} * 1024 * 1024;
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
@@ -159,9 +166,11 @@ struct RegionStore {
     Region* partial = nullptr;  // some chunks free, some in use
     Region* idle = nullptr;     // every chunk free
     std::size_t regions = 0;
-    // The bytes of free chunks, in the regions and kept by the classes. The
-    // classes change it under their own locks.
-    std::atomic<std::size_t> keptBytes{0};
+    std::size_t keptBytes = 0;  // of free chunks in the regions
+    std::size_t peakInUse = 0;  // bytes of chunks handed out, at the most
+    // The bytes of chunks whose blocks are all free, kept by the classes,
+    // which change it under their own locks.
+    std::atomic<std::size_t> classKeptBytes{0};
 };
 
 struct Depot {
@@ -223,7 +232,7 @@ Region* newRegion(RegionStore& regions) {
     ASAN_POISON_MEMORY_REGION(base, kRegionBytes);
     if (regions.regions == 0) std::atexit(reportBlocksStillOut);
 #endif
-    regions.keptBytes.fetch_add(kRegionBytes, std::memory_order_relaxed);
+    regions.keptBytes += kRegionBytes;
     ++regions.regions;
     relistRegion(regions, region);
     return region;
@@ -235,6 +244,27 @@ void deleteRegion(Region* region) {
 #endif
     ::operator delete (region->base, std::align_val_t{kChunkBytes});
     delete region;
+}
+
+// Idle regions go back to the system allocator while the free chunks pass
+// their bound.
+void trimRegions(RegionStore& regions) {
+    const std::size_t bound = regions.peakInUse > kKeptRegionBytes ? regions.peakInUse : kKeptRegionBytes;
+    while (regions.keptBytes > bound && regions.idle != nullptr) {
+        Region* idle = regions.idle;
+        unlink(regions.idle, idle);
+        regions.keptBytes -= kRegionBytes;
+        --regions.regions;
+        deleteRegion(idle);
+    }
+}
+
+// A thread is ending, or asked: the regions forget their peak.
+void forgetPeak() {
+    RegionStore& regions = store();
+    std::lock_guard<std::mutex> guard(regions.lock);
+    regions.peakInUse = regions.regions * kRegionBytes - regions.keptBytes;
+    trimRegions(regions);
 }
 
 // A chunk for a class, from a region that is in use before an idle one.
@@ -255,7 +285,9 @@ Chunk* takeChunk() {
         ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkHeaderBytes);
 #endif
     }
-    regions.keptBytes.fetch_sub(kChunkBytes, std::memory_order_relaxed);
+    regions.keptBytes -= kChunkBytes;
+    const std::size_t inUse = regions.regions * kRegionBytes - regions.keptBytes;
+    if (inUse > regions.peakInUse) regions.peakInUse = inUse;
     relistRegion(regions, region);
     chunk->region = region;
     return chunk;
@@ -270,15 +302,9 @@ void giveChunk(Chunk* chunk) {
     chunk->next = region->returned;
     region->returned = chunk;
     ++region->returnedCount;
-    regions.keptBytes.fetch_add(kChunkBytes, std::memory_order_relaxed);
+    regions.keptBytes += kChunkBytes;
     relistRegion(regions, region);
-    while (regions.keptBytes.load(std::memory_order_relaxed) > kKeptFreeBytes && regions.idle != nullptr) {
-        Region* idle = regions.idle;
-        unlink(regions.idle, idle);
-        regions.keptBytes.fetch_sub(kRegionBytes, std::memory_order_relaxed);
-        --regions.regions;
-        deleteRegion(idle);
-    }
+    trimRegions(regions);
 }
 
 // The chunk's list follows from its state.
@@ -303,7 +329,7 @@ void settle(Depot& depot, Chunk* chunk) {
         return;
     }
     if (chunk->kept) return;
-    std::atomic<std::size_t>& keptBytes = store().keptBytes;
+    std::atomic<std::size_t>& keptBytes = store().classKeptBytes;
     if (chunk->cut > 0 && keptBytes.load(std::memory_order_relaxed) + kChunkBytes <= kKeptFreeBytes) {
         keptBytes.fetch_add(kChunkBytes, std::memory_order_relaxed);
         chunk->kept = true;
@@ -322,7 +348,7 @@ void settle(Depot& depot, Chunk* chunk) {
 void unkeep(Chunk* chunk) {
     if (!chunk->kept) return;
     chunk->kept = false;
-    store().keptBytes.fetch_sub(kChunkBytes, std::memory_order_relaxed);
+    store().classKeptBytes.fetch_sub(kChunkBytes, std::memory_order_relaxed);
 }
 
 Chunk* newChunk(Depot& depot, int cls) {
@@ -470,6 +496,7 @@ struct Farewell {
 #endif
         returnReserves(thread, true);
         thread.ended = true;
+        forgetPeak();
     }
 };
 thread_local Farewell farewell;
@@ -754,6 +781,7 @@ PoolCounters poolCounters() {
 void releaseThreadReserve() {
     pooling::ThreadState& thread = pooling::threadState;
     if (!thread.ended) pooling::returnReserves(thread, false);
+    pooling::forgetPeak();
 }
 
 }  // namespace orvane

@@ -123,20 +123,29 @@ TEST(PoolThreadsTest, BlocksFreedOnAnotherThreadAreUsedAgain) {
     }).join();
 }
 
+// Made and freed on a thread that then ends, or on this thread, which then
+// gives its reserves back: either way the memory goes back.
 TEST(PoolThreadsTest, ALargeContainerFreedGivesItsMemoryBack) {
-    const PoolCounters before = settledCounters();
-    std::thread([&] {
-        auto* map = new Map<std::string, int>();
-        for (int i = 0; i < 300000; ++i) map->put("a key of some length " + std::to_string(i), i);
-        const PoolCounters full = poolCounters();
-        EXPECT_GT(full.bytesHeld, before.bytesHeld + std::size_t{16} * 1024 * 1024);
-        EXPECT_GE(full.blocksOut, before.blocksOut + 300000);
-        delete map;
-    }).join();
-    const PoolCounters after = settledCounters();
-    EXPECT_EQ(after.blocksOut, before.blocksOut);
-    EXPECT_LE(after.bytesHeld, before.bytesHeld + kBoundAbove);
-    EXPECT_LE(after.blocksInReserve * 64, kBoundAbove);
+    for (const bool onAThread : {true, false}) {
+        const PoolCounters before = settledCounters();
+        auto work = [&] {
+            auto* map = new Map<std::string, int>();
+            for (int i = 0; i < 300000; ++i) map->put("a key of some length " + std::to_string(i), i);
+            const PoolCounters full = poolCounters();
+            EXPECT_GT(full.bytesHeld, before.bytesHeld + std::size_t{16} * 1024 * 1024);
+            EXPECT_GE(full.blocksOut, before.blocksOut + 300000);
+            delete map;
+        };
+        if (onAThread) {
+            std::thread(work).join();
+        } else {
+            work();
+        }
+        const PoolCounters after = settledCounters();
+        EXPECT_EQ(after.blocksOut, before.blocksOut) << onAThread;
+        EXPECT_LE(after.bytesHeld, before.bytesHeld + kBoundAbove) << onAThread;
+        EXPECT_LE(after.blocksInReserve * 64, kBoundAbove) << onAThread;
+    }
 }
 
 }  // namespace

@@ -28,10 +28,13 @@
 // - A thread that ends gives its reserve and the chunk it was cutting back
 //   to the depot (a thread_local object's destructor).
 // - Chunks of 64 KiB are cut from regions of 1 MiB. A chunk whose blocks are
-//   all free goes back to its region, and once more than a few MiB of
-//   chunks are free, regions whose chunks are all free go back to the
-//   system allocator, so a program that frees a large container gets its
-//   memory back.
+//   all free stays with its class up to a few MiB in all, or else goes back
+//   to its region; regions whose chunks are all free go back to the system
+//   allocator once the free chunks pass the larger of a few MiB and the
+//   most the pools have had in use since a thread last ended. So a program
+//   that frees a large container gets its memory back when a thread ends,
+//   or at once with releaseThreadReserve(), and one that makes large
+//   values one after the other keeps reusing theirs.
 //
 // Under AddressSanitizer the pools stay on and are checked: free blocks and
 // the space between blocks are poisoned, so a use after free, a double free
@@ -221,7 +224,9 @@ struct ORVANE_EXPORT PoolCounters {
 ORVANE_EXPORT PoolCounters poolCounters();
 
 // Gives the calling thread's reserves back to the depot at once, as its end
-// would. A thread that stays idle for long can call it; so do the tests.
+// would, and the regions whose chunks are all free back to the system
+// allocator past a few MiB. A thread that stays idle for long, or a program
+// that has freed a large container, can call it; so do the tests.
 ORVANE_EXPORT void releaseThreadReserve();
 
 }  // namespace orvane
