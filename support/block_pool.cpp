@@ -24,7 +24,12 @@ namespace orvane {
 namespace pooling {
 namespace {
 
-constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+// A chunk is aligned to its size, so a block's chunk is its address with the
+// low bits cleared. 128 KiB leave little unused at a chunk's end for the
+// larger blocks (a 100-slot array of 800 bytes wastes 0.5 %); regions of
+// 2 MiB are few enough that the C library's own bookkeeping for them costs
+// about 0.2 % of what they hold.
+constexpr std::size_t kChunkBytes = std::size_t{128} * 1024;
 constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
 // A class keeps chunks whose blocks are all free, for its next blocks, up to

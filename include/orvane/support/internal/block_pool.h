@@ -27,7 +27,7 @@
 //   another thread than the one that made it is just as good a block there.
 // - A thread that ends gives its reserve and the chunk it was cutting back
 //   to the depot (a thread_local object's destructor).
-// - Chunks of 64 KiB are cut from regions of 1 MiB. A chunk whose blocks are
+// - Chunks of 128 KiB are cut from regions of 2 MiB. A chunk whose blocks are
 //   all free stays with its class up to a few MiB in all, or else goes back
 //   to its region; regions whose chunks are all free go back to the system
 //   allocator once the free chunks pass the larger of a few MiB and the
@@ -50,6 +50,7 @@
 #include <new>
 
 #include "orvane/support/export.h"
+#include "orvane/support/internal/prefetch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVANE_POOLS_CHECKED 1
@@ -172,8 +173,13 @@ public:
             pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
             pooling::FreeBlock* block = reserve.head;
             if (block != nullptr) {
-                reserve.head = block->next;
+                pooling::FreeBlock* next = block->next;
+                reserve.head = next;
                 ++reserve.room;
+                // The next block's link is read by the next allocation: it
+                // is asked for now, so that a large value's allocations do
+                // not each wait for a block freed long ago.
+                prefetchForReading(next);
                 return block;
             }
             return pooling::takeFromDepot(pooling::threadReserves, kClass);
@@ -217,8 +223,8 @@ using PoolFor = BlockPool<sizeof(T), alignof(T)>;
 struct ORVANE_EXPORT PoolCounters {
     std::size_t blocksOut;        // handed out and not yet freed
     std::size_t blocksInReserve;  // free, in the depot or the calling thread's reserve
-    std::size_t chunksInUse;      // chunks of 64 KiB that hold blocks of a class
-    std::size_t regionsHeld;      // regions of 1 MiB taken from the system allocator
+    std::size_t chunksInUse;      // chunks of 128 KiB that hold blocks of a class
+    std::size_t regionsHeld;      // regions of 2 MiB taken from the system allocator
     std::size_t bytesHeld;        // their bytes
 };
 ORVANE_EXPORT PoolCounters poolCounters();

@@ -20,16 +20,6 @@ inline void prefetchForReading(const void* address) {
 #endif
 }
 
-// The same ahead of a write: a free block about to be handed out, whose
-// link is read and whose bytes are written by the allocation after.
-inline void prefetchForWriting(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address, 1, 3);
-#else
-    static_cast<void>(address);
-#endif
-}
-
 }  // namespace orvane
 
 #endif
