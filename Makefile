@@ -1,5 +1,5 @@
 # A thin layer over the CMake presets, so the everyday commands stay short.
-.PHONY: demo test asan release bench package install format tidy clean
+.PHONY: demo test asan release bench package install docs format tidy clean
 
 # Build the optimised program alone (no tests, no test dependencies) and run
 # it on the bundled sample data.
@@ -46,6 +46,15 @@ install:
 	cmake --preset program >/dev/null
 	cmake --build --preset program
 	cmake --install build/program --prefix $(PREFIX)
+
+# The API reference (Doxygen over the public headers) into
+# build/program/docs/html/; a warning, an undocumented public name among
+# them, fails it, and so does a public name that Doxygen lets pass
+# undocumented.
+docs:
+	cmake --preset program >/dev/null
+	cmake --build --preset docs
+	tools/check_api_docs.py build/program/docs/xml
 
 # Rewrite every C++ file in the project's style (.clang-format).
 format:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "orvane/version.h"
 #include "support/program_name.h"
 
 namespace orvane {
@@ -27,7 +28,7 @@ const char* const helpText =
     "be read, an error escaped, memory ran out or standard output could not\n"
     "be written; 2 when the console could not be set up.\n";
 
-const char* const versionText = "json-demo " ORVANE_PROGRAM_VERSION "\n";
+const char* const versionText = "json-demo " ORVANE_VERSION_STRING "\n";
 
 }  // namespace
 

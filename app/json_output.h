@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "orvane/support/internal/assertions.h"
@@ -44,6 +45,23 @@ public:
             return;
         }
         appendLong(piece.data(), piece.size());
+    }
+
+    // A string's text. Keys and short strings come by the million with
+    // lengths all over, and the length tests of copyShortPiece mispredict:
+    // a text of up to 16 bytes whose storage holds 16 (a short string's own
+    // buffer does, in every usual library) is copied as 16 bytes in one go
+    // when 16 are free here, and only its length counts; the bytes past it
+    // are written over by what comes next. Only the string's own storage is
+    // read.
+    void appendText(const std::string& text) {
+        if (text.size() <= kShortPiece && text.capacity() + 1 >= kShortPiece &&
+            kCapacity - length >= kShortPiece) {
+            std::memcpy(buffer + length, text.data(), kShortPiece);
+            length += text.size();
+            return;
+        }
+        append(std::string_view(text));
     }
 
     void appendCharacter(char c) {

@@ -1,6 +1,8 @@
 #include "app/json_parser.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +64,8 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) 
 // all, innermost first. The slots stay for the next value.
 class OpenContainers {
 public:
+    using KeyNode = JSONDictionaryEntries::Node;
+
     OpenContainers() = default;
     OpenContainers(const OpenContainers&) = delete;
     OpenContainers& operator=(const OpenContainers&) = delete;
@@ -82,8 +86,9 @@ public:
         return slot.entries;
     }
 
-    // The innermost dictionary's key; valid until a container is opened.
-    std::string& innermostKey() { return slots[depth - 1].key; }
+    // The node of the innermost dictionary's key, made with the key before
+    // it goes into the map; valid until a container is opened.
+    KeyNode*& innermostKeyNode() { return slots[depth - 1].keyNode; }
 
     // The innermost container is complete and is handed on.
     void closeInnermost() { --depth; }
@@ -100,6 +105,8 @@ public:
             } else {
                 disposeCollectedMembers(*slot.entries);
                 delete slot.entries;
+                delete slot.keyNode;
+                slot.keyNode = nullptr;
             }
         }
     }
@@ -108,7 +115,8 @@ private:
     struct Slot {
         JSONArrayMembers* members = nullptr;
         JSONDictionaryEntries* entries = nullptr;
-        std::string key;
+        // A key read, not yet put into its dictionary.
+        KeyNode* keyNode = nullptr;
     };
 
     // Made before the container, so that a container is never left out when
@@ -147,6 +155,37 @@ thread_local std::string numberTextToConvert;
 // for an int, so it is read right here.
 bool readShortInteger(const std::string& token, int& value) {
     if (token.size() > 9) return false;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Numbers come with every count of digits, and a loop that stops at the
+    // last one mispredicts its exit once a number. Where the token's storage
+    // holds 16 bytes (a short string's own buffer does, in every usual
+    // library), its last eight characters or fewer are read as one word and
+    // checked and converted in it; only the first of nine is taken apart.
+    if (token.capacity() >= 15 && !token.empty()) {
+        const std::size_t size = token.size();
+        const std::size_t head = size == 9 ? 1 : 0;
+        const char* const text = token.data();
+        const int first = head == 1 ? text[0] - '0' : 0;
+        if (first < 0 || first > 9) return false;
+        std::uint64_t word;
+        std::memcpy(&word, text + head, sizeof word);
+        // The characters past the token are moved out, above; digit zeros
+        // come in below it.
+        const unsigned shift = static_cast<unsigned>(8 - (size - head)) * 8u;
+        word <<= shift;
+        const std::uint64_t filled = word | (0x3030303030303030u & ~(~std::uint64_t{0} << shift));
+        // A byte's high bit marks it below '0' or above '9'; carries run only
+        // upwards from a byte that is no digit (see the scanner's digit runs).
+        if ((((filled + 0x4646464646464646u) | (filled - 0x3030303030303030u)) & 0x8080808080808080u) != 0)
+            return false;
+        std::uint64_t digits = filled & 0x0F0F0F0F0F0F0F0Fu;
+        digits = (digits * 2561u) >> 8 & 0x00FF00FF00FF00FFu;
+        digits = (digits * 6553601u) >> 16 & 0x0000FFFF0000FFFFu;
+        digits = (digits * 42949672960001u) >> 32;
+        value = first * 100000000 + static_cast<int>(digits);
+        return true;
+    }
+#endif
     int digits = 0;
     for (const char c : token) {
         if (c < '0' || c > '9') return false;
@@ -192,14 +231,18 @@ bool containerCloses(TokenScanner& scanner, bool hasMember, char closing, const 
     return next == NextMember::closes;
 }
 
-// The key of a dictionary entry, into the innermost dictionary's slot, and
-// the colon after it. Any one token is a key, taken as written: a quoted key
-// keeps its quotes, and a word, a number or a punctuation mark will do.
+// The key of a dictionary entry, and the colon after it. Any one token is a
+// key, taken as written: a quoted key keeps its quotes, and a word, a number
+// or a punctuation mark will do. The scanner builds the key's text right in
+// the map node that it is to stay in, which the innermost dictionary's slot
+// holds until the entry is put.
 ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
     int character;
-    std::string& key = openContainers.innermostKey();
-    key = scanner.readTokenOrCharacter(character);
-    if (character >= 0) key = oneCharacter(character);
+    OpenContainers::KeyNode*& keyNode = openContainers.innermostKeyNode();
+    keyNode = new OpenContainers::KeyNode(OpenContainers::KeyNode::KeyMadeInPlace(), [&scanner, &character] {
+        return scanner.readTokenOrCharacter(character);
+    });
+    if (character >= 0) keyNode->key = oneCharacter(character);
     static_cast<void>(scanner.readTokenOrCharacter(character));
     if (character != ':') error(kNeedsColon);
 }
@@ -207,9 +250,14 @@ ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
 ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
 
 // A repeated key keeps its last value; the one it replaces belongs to no
-// tree any more and is freed here.
-ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, std::string& key, JSONElement* value) {
-    JSONElement* replaced = entries.exchange(std::move(key), value);
+// tree any more and is freed here, and so is the node its key was read into.
+ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, OpenContainers::KeyNode*& keyNode,
+                                 JSONElement* value) {
+    JSONElement* replaced = entries.exchange(keyNode, value);
+    if (keyNode != nullptr) {
+        delete keyNode;
+        keyNode = nullptr;
+    }
     if (replaced != nullptr) disposeJSON(replaced);
 }
 
@@ -260,7 +308,7 @@ void readDictionaryEntries(TokenScanner& scanner, JSONDictionaryEntries& entries
         readKeyAndColon(scanner);
         JSONElement* value = parseElement(scanner, level);
         hasEntry = true;
-        putEntry(entries, openContainers.innermostKey(), value);
+        putEntry(entries, openContainers.innermostKeyNode(), value);
     }
 }
 

@@ -27,7 +27,7 @@ void appendDictionary(JSONOutput& output, const JSONDictionaryEntries* entries) 
     bool first = true;
     for (DictionaryKeys keys(*entries); !keys.atEnd(); keys.advance()) {
         if (!first) output.appendCharacter(',');
-        output.append(keys.key());
+        output.appendText(keys.key());
         output.appendCharacter(':');
         appendElement(output, keys.value());
         first = false;
@@ -42,7 +42,7 @@ void appendElement(JSONOutput& output, const JSONElement* element) {
             break;
         case JSONString:
             // The token as read, quotes and backslashes included.
-            output.append(*element->stringValue);
+            output.appendText(*element->stringValue);
             break;
         case JSONBoolean:
             output.append(element->booleanValue ? "true" : "false");

@@ -33,7 +33,10 @@ function(orvane_library target name)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-semantic-interposition>)
   endif()
   if(type STREQUAL "SHARED_LIBRARY")
-    set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    # Installed, a part finds the parts it needs beside itself, wherever the
+    # prefix is: a program that links only the scanner still loads support.
+    set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+      INSTALL_RPATH "$ORIGIN")
   endif()
 
   add_library(orvane::${name} ALIAS ${target})

@@ -1,27 +1,31 @@
-// The console environment: the console set-up, the exit prompt and the
-// closing of the console's streams.
+// The console environment: what the process entry and the runner ask of the
+// program's console, as intentions. Each system reaches them its own way:
 //
-// Written once on top of the console platform layer (console_platform.h):
-// each step below is a call of that layer, so the same code makes a Win32
-// console window and sets up a POSIX terminal.
+//   - platform/win32/: the program is a windowed process that makes a
+//     console window of its own, with the Win32 console calls;
+//   - platform/posix/: the console is the terminal that the program runs
+//     in, changed with escape sequences and terminal modes and given back as
+//     the user had it at every way out.
 //
-// All of it reports its own troubles only through message boxes captioned
+// One of the two is built into the program. What each operation must show
+// is stated here; how is the back end's own.
+//
+// The console reports its own troubles only through message boxes captioned
 // "Orvane application" and through the debugger output; it never calls
 // error() and never writes a report on the standard streams.
 #ifndef ORVANE_PLATFORM_CONSOLE_H
 #define ORVANE_PLATFORM_CONSOLE_H
 
-#include <cstdint>
 #include <string>
 
 namespace orvane {
 
-// Gives the process its console: made hidden, painted black on bright white,
-// an 80 by 2000 buffer, titled, line-mode echoed input, the control handler
-// registered, the standard streams re-bound to it, a window of 21 rows, then
-// shown. True: the console is ready. False: set-up failed, the user has been
-// shown a box that says why, and no stream is bound to a console.
-// Called once, on the main thread, before any output.
+// Gives the process its console: black on bright white, an 80-column window
+// over a 2000-row buffer, the default title, echoed line-mode input, the
+// control events routed to closeConsoleStreams, the standard streams bound
+// to it, a window of 21 rows. True: the console is ready. False: set-up
+// failed, the user has been shown a box that says why, and no stream is
+// bound to a console. Called once, on the main thread, before any output.
 bool openConsoleWindow();
 
 // Keeps the window's left, top and right edges and puts its bottom row at
@@ -29,36 +33,46 @@ bool openConsoleWindow();
 // reported on the debugger output and goes no further.
 void setConsoleRows(int rows);
 
-// Writes "Orvane: (FAIL)<callName>: <the system's text>" to the debugger
-// output, for the platform call that has just failed.
-void reportSystemError(const char* callName);
-
-// A warning box captioned "Orvane application", owned by the desktop window;
-// returns when it has been dismissed.
-void showWarningBox(const char* text);
-
-// The fixed start-up note on the debugger output.
-void writeStartupNote();
-
-// Retitles the console "Press [Enter] to exit" and waits for Enter; returns
-// at once when standard input is at its end or fails.
-void pauseBeforeExit();
-
 // Sets the console's title (its own copy of the text); whether that worked
 // is not asked.
 void setConsoleTitle(std::string title);
 
-// Ends the output with a line feed and closes the console's output and input
-// handles, the first time it is called; every later call returns at once.
-// Safe to call from the main thread and from the control routine at the
-// same time.
+// A warning box captioned "Orvane application"; returns when it has been
+// dismissed.
+void showWarningBox(const char* text);
+
+// The box with which the runner shows an error that escaped the program:
+// captioned "Error!", no owner; returns when it has been dismissed.
+void showErrorBox(const char* text);
+
+// The fixed start-up note on the debugger output.
+void writeStartupNote();
+
+// Writes "Orvane: (FAIL)<callName>: <the system's text>" to the debugger
+// output, for the system call that has just failed.
+void reportSystemError(const char* callName);
+
+// Retitles the console "Press [Enter] to exit" and waits for Enter; returns
+// at once when standard input is at its end or fails, or when nobody is
+// there to press it.
+void pauseBeforeExit();
+
+// Ends the output with a line feed and gives back the console's output and
+// input, the first time it is called; every later call returns at once.
+// Safe to call from the main thread and from a control event at the same
+// time. A control event (the interrupt, break, close, log-off and shut-down
+// events of the system) runs it and then ends the process by the event's
+// own default action.
 void closeConsoleStreams();
 
-// The console control routine: closes the streams for the interrupt (0),
-// break (1), close (2), log-off (5) and shut-down (6) events, nothing for
-// any other code, and returns false for every event so that the system's
-// default handling ends the process.
-bool consoleControlHandler(std::uint32_t event);
+// Writes out whatever standard output still holds. True when every byte
+// written to standard output so far has reached its destination. Allocates
+// nothing, so that a run that memory ran out in can still call it.
+bool finishStandardOutput();
+
+// Why standard output could not be written: the system's text for the first
+// failure that finishStandardOutput found, without a line end.
+std::string standardOutputFailure();
 
 }  // namespace orvane
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <new>
 
-#include "platform/console_platform.h"
+#include "platform/console.h"
 #include "support/program_name.h"
 
 namespace orvane {
@@ -48,7 +48,7 @@ void reportOutOfMemory() {
 
 int finishOutOfMemory() {
     reportOutOfMemory();
-    consolePlatform().finishStandardOutput();
+    finishStandardOutput();
     return outOfMemoryStatus;
 }
 

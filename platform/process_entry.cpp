@@ -6,9 +6,7 @@
 
 #include "orvane/platform/runner.h"
 #include "platform/console.h"
-#include "platform/console_platform.h"
 #include "platform/out_of_memory.h"
-#include "platform/system_message.h"
 #include "support/program_name.h"
 
 namespace orvane {
@@ -40,11 +38,9 @@ public:
 // A run whose output did not all arrive has not succeeded, whatever the
 // program returned: say so on standard error, once, and fail the run.
 int checkStandardOutput(int result) {
-    ConsolePlatform& platform = consolePlatform();
-    const std::uint32_t failure = platform.finishStandardOutput();
-    if (failure == 0) return result;
-    std::cerr << programMessagePrefix()
-              << "cannot write standard output: " << describeSystemError(platform, failure) << std::endl;
+    if (finishStandardOutput()) return result;
+    std::cerr << programMessagePrefix() << "cannot write standard output: " << standardOutputFailure()
+              << std::endl;
     return result != 0 ? result : 1;
 }
 

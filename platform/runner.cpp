@@ -4,7 +4,7 @@
 #include <string>
 
 #include "orvane/support/error.h"
-#include "platform/console_platform.h"
+#include "platform/console.h"
 
 namespace orvane {
 
@@ -15,9 +15,7 @@ int runMain() {
     } catch (ErrorException& caught) {
         const std::string text = "Error: " + caught.getMessage();
         std::cerr << text << std::endl;
-        // MB_OK | MB_ICONERROR | MB_TOPMOST, no owner window.
-        const std::uint32_t errorBoxStyle = 0x40010;
-        consolePlatform().messageBox(WindowHandle{}, text.c_str(), "Error!", errorBoxStyle);
+        showErrorBox(text.c_str());
         return 1;
     }
 }

@@ -25,6 +25,16 @@ debian_mirror() {
         awk -v codename="$codename" '$2 == codename { print $1; exit }'
 }
 
+# A folder is removed only while nothing is mounted in it: a mount there
+# would take the removal into the mounted tree.
+remove_unmounted() {
+    if grep -q " $1/" /proc/self/mounts; then
+        echo "in_debian13_root.sh: $1 has mounts in it; not removed" >&2
+        return 1
+    fi
+    rm -rf "$1"
+}
+
 make_root() {
     local mirror
     mirror=$(debian_mirror)
@@ -36,20 +46,17 @@ make_root() {
         echo "in_debian13_root.sh: no Debian mirror in apt's sources" >&2
         return 1
     fi
-    rm -rf "$root.new"
-    if ! debootstrap --variant=minbase --include="$packages" trixie "$root.new" "$mirror" \
-        >"$root.log" 2>&1; then
+    remove_unmounted "$root.new"
+    # debootstrap mounts /proc (and, in a container, /dev) in the new root:
+    # in a mount namespace of its own, those end with it, however it ends.
+    if ! unshare --mount --propagation private -- \
+        debootstrap --variant=minbase --include="$packages" trixie "$root.new" "$mirror" >"$root.log" 2>&1; then
         tail -n 20 "$root.log" >&2
         echo "in_debian13_root.sh: debootstrap failed (the whole log: $root.log)" >&2
         return 1
     fi
     echo "$stamp" >"$root.new/orvane-root-stamp"
-    # Never removed while anything is mounted in it.
-    if grep -q " $root/" /proc/self/mounts; then
-        echo "in_debian13_root.sh: $root has mounts in it; not made anew" >&2
-        return 1
-    fi
-    rm -rf "$root"
+    remove_unmounted "$root"
     mv "$root.new" "$root"
 }
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # clang-tidy (.clang-tidy) over the library, the program and the platform
 # layer, with the compile commands of the `tidy` preset; any warning fails.
-# Headers of those folders are checked where the sources include them. The
-# Win32 layer is built only by the cross build and is not checked here.
+# Headers of those folders are checked where the sources include them. Of
+# the Windows back end, the sequence is checked (it compiles anywhere); the
+# real Win32 calls and the entry are built only by the cross build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/tidy
 cmake --preset tidy >/dev/null
 mapfile -t sources < <(git ls-files -- 'support/*.cpp' 'collections/*.cpp' 'scanner/*.cpp' 'app/*.cpp' \
-  'platform/*.cpp' ':!platform/win32/*')
+  'platform/*.cpp' ':!platform/win32/win32_system_calls.cpp' ':!platform/win32/win32_entry.cpp')
 status=0
 printf '%s\n' "${sources[@]}" \
   | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --use-color=false --warnings-as-errors='*' \

@@ -15,15 +15,14 @@ namespace {
 struct HandledSignal {
     int signalNumber;
     bool isControlEvent;
-    std::uint32_t event;  // the control event's code, when it is one
 };
 
 const HandledSignal handledSignals[] = {
-    {SIGINT, true, 0},    // Ctrl+C: the interrupt event
-    {SIGQUIT, true, 1},   // Ctrl+\: the break event
-    {SIGHUP, true, 2},    // the terminal hung up: the close event
-    {SIGTERM, true, 6},   // the shut-down event
-    {SIGPIPE, false, 0},  // the reader of standard output has gone
+    {SIGINT, true},    // Ctrl+C: the interrupt
+    {SIGQUIT, true},   // Ctrl+\: the break
+    {SIGHUP, true},    // the terminal hung up: the console closed
+    {SIGTERM, true},   // the shut-down
+    {SIGPIPE, false},  // the reader of standard output has gone
 };
 
 volatile std::sig_atomic_t handlerRunning = 0;
@@ -48,21 +47,15 @@ extern "C" void onSignal(int signalNumber) {
     // For the whole handler: what it writes is written in the way that is
     // safe here, also while it puts the terminal back.
     handlerRunning = 1;
-    bool handled = false;
     const ControlRoutine routine = currentRoutine;
     for (const HandledSignal& entry : handledSignals) {
-        if (entry.signalNumber == signalNumber && entry.isControlEvent && routine != nullptr) {
-            handled = routine(entry.event);
-        }
+        if (entry.signalNumber == signalNumber && entry.isControlEvent && routine != nullptr) routine();
     }
-    if (!handled) {
-        // The signal may have interrupted the main thread in the middle of
-        // its own closing, after the once-only flag: the terminal is left as
-        // the user had it all the same. Restoring does only what is still to
-        // be done.
-        restoreTerminal();
-        endByDefaultAction(signalNumber);
-    }
+    // The signal may have interrupted the main thread in the middle of its
+    // own closing, after the once-only flag: the terminal is left as the
+    // user had it all the same. Restoring does only what is still to be done.
+    restoreTerminal();
+    endByDefaultAction(signalNumber);
     handlerRunning = 0;
     errno = savedErrno;
 }

@@ -1,19 +1,17 @@
 // Control events on a POSIX terminal: the signals that stand for them.
 //
-//   SIGINT  (Ctrl+C)  the interrupt event, 0
-//   SIGQUIT (Ctrl+\)  the break event, 1
-//   SIGHUP  (hang-up) the close event, 2
-//   SIGTERM           the shut-down event, 6
+//   SIGINT  (Ctrl+C)  the interrupt
+//   SIGQUIT (Ctrl+\)  the break
+//   SIGHUP  (hang-up) the console closed
+//   SIGTERM           the shut-down
 //
-// The control routine runs inside the signal handler. When it returns false
-// (not handled), the terminal is made sure to be as the user had it, and the
-// signal's default action then ends the process, as if the routine had not
-// been there. SIGPIPE (the reader of standard output has gone) is no control
-// event, but it too puts the terminal back before it ends the process.
+// The control routine runs inside the signal handler; then the terminal is
+// made sure to be as the user had it, and the signal's default action ends
+// the process, as if the routine had not been there. SIGPIPE (the reader of
+// standard output has gone) is no control event, but it too puts the
+// terminal back before it ends the process.
 #ifndef ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 #define ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
-
-#include "platform/console_platform.h"
 
 namespace orvane {
 
@@ -23,6 +21,9 @@ namespace orvane {
 // in place. A signal that the process was started with ignored stays
 // ignored.
 void restoreTerminalOnSignals();
+
+// What a control signal runs first. It must be async-signal-safe.
+using ControlRoutine = void (*)();
 
 // From now on the four control signals run `routine` first (null: none).
 // False if a signal's handling could not be set.

@@ -64,17 +64,12 @@ bool isOpen(int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1 || errno
 // Writes a text without its terminating NUL.
 void writeLiteral(const char* text) { writeToConsole(text, std::strlen(text)); }
 
-// The ANSI colour number of a console colour's three bits (console bits are
-// blue, green, red; ANSI's are red, green, blue).
-int ansiColour(unsigned bits) {
-    return ((bits & 4) != 0 ? 1 : 0) | ((bits & 2) != 0 ? 2 : 0) | ((bits & 1) != 0 ? 4 : 0);
-}
-
-std::string coloursSequence(std::uint16_t attribute) {
-    const unsigned foreground = attribute & 0xFu;
-    const unsigned background = (attribute >> 4) & 0xFu;
-    const int foregroundCode = ((foreground & 8) != 0 ? 90 : 30) + ansiColour(foreground);
-    const int backgroundCode = ((background & 8) != 0 ? 100 : 40) + ansiColour(background);
+// Select Graphic Rendition: colours 0-7 and their bright kin 8-15.
+std::string coloursSequence(TerminalColours colours) {
+    const int foreground = static_cast<int>(colours.foreground);
+    const int background = static_cast<int>(colours.background);
+    const int foregroundCode = foreground < 8 ? 30 + foreground : 90 + foreground - 8;
+    const int backgroundCode = background < 8 ? 40 + background : 100 + background - 8;
     return "\033[" + std::to_string(foregroundCode) + ";" + std::to_string(backgroundCode) + "m";
 }
 
@@ -128,19 +123,19 @@ void writeToConsole(const char* text, std::size_t length) {
     }
 }
 
-void setConsoleColours(std::uint16_t attribute) {
+void setTextColours(TerminalColours colours) {
     if (console < 0) return;
-    currentColours = coloursSequence(attribute);
+    currentColours = coloursSequence(colours);
     coloursChanged = 1;
     writeToConsole(currentColours.data(), currentColours.size());
 }
 
-void paintFromCursor(std::uint16_t attribute) {
+void paintFromCursor(TerminalColours colours) {
     if (console < 0) return;
     coloursChanged = 1;
     // Erasing fills with the current background colour.
     const std::string paint =
-        coloursSequence(attribute) + "\033[J" + (currentColours.empty() ? "\033[0m" : currentColours);
+        coloursSequence(colours) + "\033[J" + (currentColours.empty() ? "\033[0m" : currentColours);
     writeToConsole(paint.data(), paint.size());
 }
 
@@ -164,7 +159,7 @@ void setWindowTitle(const char* title) {
     writeToConsole(sequence.data(), sequence.size());
 }
 
-bool setInputModes(std::uint32_t mode) {
+bool setLineModeInput() {
     if (!inputIsTerminal) {
         errno = ENOTTY;
         return false;
@@ -173,18 +168,24 @@ bool setInputModes(std::uint32_t mode) {
     if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
     if (inputModesChanged == 0) userInputModes = modes;
 
-    if ((mode & 1) != 0) {
-        // Processed: Ctrl+C interrupts, Ctrl+\ breaks, Enter ends a line.
-        modes.c_lflag |= ISIG;
-        modes.c_cc[VINTR] = 0x03;
-        modes.c_cc[VQUIT] = 0x1C;
-        modes.c_iflag |= ICRNL;
-        modes.c_iflag &= ~static_cast<tcflag_t>(IGNCR | INLCR);
-    }
-    if ((mode & 2) != 0) modes.c_lflag |= ICANON;
-    if ((mode & 4) != 0) modes.c_lflag |= ECHO | ECHOE | ECHOK;
+    // Processed by the terminal: Ctrl+C interrupts, Ctrl+\ breaks, Enter
+    // ends a line.
+    modes.c_lflag |= ISIG;
+    modes.c_cc[VINTR] = 0x03;
+    modes.c_cc[VQUIT] = 0x1C;
+    modes.c_iflag |= ICRNL;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IGNCR | INLCR);
+    // A whole line at a time, echoed as it is typed.
+    modes.c_lflag |= ICANON | ECHO | ECHOE | ECHOK;
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0) return false;
     inputModesChanged = 1;
+    return true;
+}
+
+bool standardDescriptorsOpen() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) == -1) return false;
+    }
     return true;
 }
 

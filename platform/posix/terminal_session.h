@@ -14,7 +14,6 @@
 #define ORVANE_PLATFORM_POSIX_TERMINAL_SESSION_H
 
 #include <cstddef>
-#include <cstdint>
 
 namespace orvane {
 
@@ -37,22 +36,42 @@ int initialRows();
 // Async-signal-safe.
 void writeToConsole(const char* text, std::size_t length);
 
-// Colours as a console attribute: foreground bits 0-3, background 4-7
-// (blue, green, red, intensity).
-void setConsoleColours(std::uint16_t attribute);
-// Paints from the cursor to the end of the screen in `attribute`, and then
-// goes back to the colours of setConsoleColours (or the terminal's own).
-void paintFromCursor(std::uint16_t attribute);
+// The sixteen colours of a terminal, by their colour numbers.
+enum class TerminalColour {
+    black = 0,
+    red = 1,
+    green = 2,
+    yellow = 3,
+    blue = 4,
+    magenta = 5,
+    cyan = 6,
+    white = 7,
+    brightBlack = 8,
+    brightWhite = 15,
+};
+
+struct TerminalColours {
+    TerminalColour foreground;
+    TerminalColour background;
+};
+
+// The colours that text gets from now on.
+void setTextColours(TerminalColours colours);
+// Paints from the cursor to the end of the screen in `colours`, and then
+// goes back to the colours of setTextColours (or the terminal's own).
+void paintFromCursor(TerminalColours colours);
 // Asks the terminal for a text area of that size; a terminal may ignore it.
 // Nothing is asked of a terminal whose own size is unknown, since that size
 // could not be asked for again at the end.
 void requestWindowSize(int columns, int rows);
 // Sets the window title, keeping the user's on the terminal's title stack.
 void setWindowTitle(const char* title);
-// Switches standard input to the console input mode (Win32 mode bits:
-// 1 processed, 2 line, 4 echo). False when standard input is not a
+// Switches standard input to echoed line mode, with Ctrl+C as the interrupt
+// and Ctrl+\ as the quit signal. False when standard input is not a
 // terminal of the foreground.
-bool setInputModes(std::uint32_t mode);
+bool setLineModeInput();
+// Whether descriptors 0 to 2 are all open (a placeholder counts).
+bool standardDescriptorsOpen();
 
 // Colours reset, the user's title back, the size asked for again.
 void restoreAppearance();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -136,6 +137,27 @@ TEST(JsonParser, ReadsIntegersOfEveryLength) {
         ASSERT_NE(integer.element, nullptr) << text;
         EXPECT_EQ(integer.element->type, JSONInteger) << text;
         EXPECT_EQ(integer.element->integerValue, value) << text;
+    }
+    // Every count of digits up to the parser's own nine, each digit at each
+    // place, and a digit run of that length broken by a fraction or an
+    // exponent at each place.
+    for (std::size_t length = 1; length <= 9; ++length) {
+        for (const char* digits : {"123456789", "987654321", "000000000", "999999999", "100000000"}) {
+            const std::string text(digits, length);
+            SingleElement integer(text);
+            ASSERT_NE(integer.element, nullptr) << text;
+            EXPECT_EQ(integer.element->integerValue, std::stoi(text)) << text;
+        }
+        for (std::size_t at = 1; at < length; ++at) {
+            for (const char mark : {'.', 'e', 'E'}) {
+                std::string text(length, '7');
+                text[at] = mark;
+                TokenScanner scanner(text);
+                configureScannerForJSON(scanner);
+                EXPECT_ERROR_MESSAGE(parseJSON(scanner),
+                                     "stringToInteger: Illegal integer format (" + text + ")");
+            }
+        }
     }
 }
 

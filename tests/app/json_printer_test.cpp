@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tests/app/json_test_support.h"
 
@@ -48,7 +49,16 @@ std::string printed(const JSONElement* element) {
 }
 
 TEST(JsonPrinter, WritesIntegersInPlainDecimal) {
-    for (int value : {0, 5, -5, 9, 10, 99, 100, -100, 1009, 12345, INT_MAX, INT_MIN}) {
+    std::vector<int> values = {0, 5, -5, 9, 10, 99, 100, -100, 1009, 12345, INT_MAX, INT_MIN, INT_MIN + 1};
+    // Both ends of every count of digits.
+    for (int power = 1; power <= 100000000; power *= 10) {
+        for (const int value : {power, power * 10 - 1}) {
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    }
+    values.push_back(1000000000);
+    for (const int value : values) {
         JSONElement* element = makeInteger(value);
         EXPECT_EQ(printed(element), std::to_string(value));
         disposeJSON(element);
@@ -113,10 +123,10 @@ TEST(JsonPrinter, ALongTreeComesOutWhole) {
     disposeJSON(array);
 }
 
-// Short pieces are copied by their first and last bytes; with no two bytes
-// of a piece alike, every length up to past that limit, as keys and as
-// values, and across the points where the text meets a full buffer, comes
-// out byte for byte.
+// Short pieces are copied in fixed-size moves (16 bytes at once, or their
+// first and last bytes); with no two bytes of a piece alike, every length up
+// to past that limit, as keys and as values, and across the points where
+// the text meets a full buffer, comes out byte for byte.
 TEST(JsonPrinter, PiecesOfEveryShortLengthComeOutByteForByte) {
     const std::string distinct = "abcdefghijklmnopqrstuvwxyz0123456789";
     JSONElement* dictionary = makeDictionary();

@@ -52,6 +52,21 @@ TEST(KeyBytesTest, AgreesWithTheSignOfStringCompareAtEveryLengthAndPosition) {
             mismatches.push_back(shown(a) + " against " + shown(b) + ": " + std::to_string(got) + ", not " +
                                  std::to_string(expected));
         }
+        // Short keys in 16 readable bytes, the bytes past them unlike each
+        // other's, which must not decide.
+        if (a.size() <= 15 && b.size() <= 15) {
+            char bytesA[16];
+            char bytesB[16];
+            for (std::size_t i = 0; i < 16; ++i) {
+                bytesA[i] = i < a.size() ? a[i] : static_cast<char>(0x00);
+                bytesB[i] = i < b.size() ? b[i] : static_cast<char>(0xFF);
+            }
+            const int gotShort = compareShortKeyBytes(bytesA, a.size(), bytesB, b.size());
+            if (gotShort != expected && mismatches.size() < 10) {
+                mismatches.push_back("short keys " + shown(a) + " against " + shown(b) + ": " +
+                                     std::to_string(gotShort) + ", not " + std::to_string(expected));
+            }
+        }
     };
     for (std::size_t common = 0; common <= 40; ++common) {
         for (const auto& [tailA, tailB] : tails) {

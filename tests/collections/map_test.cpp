@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -259,6 +260,30 @@ TEST(MapTest, CopyHasTheSameShapeAndIndependentNodes) {
 // The copy makes the nodes down the left side by recursion and along the
 // right side in a loop; a key copy that fails at any node frees every node
 // made so far, on either path, and the failure reaches the caller.
+// Keys of every length around the short ones, some of them long strings
+// that shrank (a large buffer behind a short key), come over whole, byte for
+// byte, the zero byte included.
+TEST(MapTest, ACopyCopiesKeysOfEveryLengthWhole) {
+    StringMap original;
+    std::vector<std::string> keys;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string key(length, 'k');
+        for (std::size_t i = 0; i < length; ++i) key[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+        if (length % 5 == 3) key[length / 2] = '\0';
+        keys.push_back(key);
+        original.put(key, nullptr);
+        // Moved in, so the node keeps the large buffer.
+        std::string shrunk(64, 'z');
+        shrunk = "~" + key;
+        keys.push_back(shrunk);
+        original.exchange(std::move(shrunk), nullptr);
+    }
+    std::sort(keys.begin(), keys.end());
+    const StringMap copy(original);
+    EXPECT_EQ(keysInOrder(copy), keys);
+    EXPECT_EQ(shapeOf(copy.getRoot()), shapeOf(original.getRoot()));
+}
+
 TEST(MapTest, ACopyThatFailsHalfwayFreesWhatItMade) {
     using TrackedMap = Map<TrackedKey, int>;
     TrackedMap original;
@@ -296,7 +321,28 @@ TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {
     }
 }
 
-// Random puts, a std::map kept in step, and the tree checked after each.
+// A key made in its node goes into the tree with the node: never copied,
+// and freed with the map's nodes.
+TEST(MapTest, AKeyMadeInItsNodeIsNotCopied) {
+    using TrackedNode = MapNode<TrackedKey, int>;
+    TrackedKey::copies = 0;
+    {
+        Map<TrackedKey, int> map;
+        for (const char* text : {"b", "a", "c", "a"}) {
+            TrackedNode* node =
+                new TrackedNode(TrackedNode::KeyMadeInPlace(), [text] { return TrackedKey(text); });
+            map.exchange(node, 1);
+            delete node;
+        }
+        EXPECT_EQ(map.size(), 3);
+        EXPECT_EQ(TrackedKey::live, 3);
+    }
+    EXPECT_EQ(TrackedKey::copies, 0);
+    EXPECT_EQ(TrackedKey::live, 0);
+}
+
+// Random puts, exchanges of keys and of nodes, a std::map kept in step, and
+// the tree checked after each.
 TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
     for (const int keyRange : {50, 5000}) {
         std::mt19937 random(20261222u + static_cast<unsigned>(keyRange));
@@ -305,16 +351,25 @@ TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
         std::map<std::string, int> model;
         for (int step = 0; step < 3000; ++step) {
             const std::string key = std::to_string(pick(random));
-            if (step % 2 == 0) {
+            // What the key held before, or 0 for a new key.
+            const auto known = model.find(key);
+            const int previous = known == model.end() ? 0 : known->second;
+            if (step % 3 == 0) {
                 map.put(key, step);
-            } else {
-                // What the key held before, or 0 for a new key.
-                const auto known = model.find(key);
-                const int previous = known == model.end() ? 0 : known->second;
+            } else if (step % 3 == 1) {
                 ASSERT_EQ(map.exchange(key, step), previous) << "exchange #" << step << " of " << key;
+            } else {
+                // A node made with its key: taken by a new key, left to the
+                // caller by a present one.
+                using Node = MapNode<std::string, int>;
+                Node* node = new Node(Node::KeyMadeInPlace(), [&key] { return key; });
+                ASSERT_EQ(map.exchange(node, step), previous)
+                    << "exchange #" << step << " of a node of " << key;
+                ASSERT_EQ(node != nullptr, known != model.end()) << key;
+                delete node;
             }
             model[key] = step;
-            ASSERT_EQ(findMapInvariantViolation(map), "") << "after put #" << step << " of " << key;
+            ASSERT_EQ(findMapInvariantViolation(map), "") << "after step #" << step << " of " << key;
             ASSERT_EQ(map.size(), static_cast<int>(model.size()));
         }
         std::vector<std::string> modelKeys;

@@ -1,45 +1,34 @@
-// A fixture whose console algorithms run on a fresh recording double.
+// A fixture whose Windows console sequence runs on a fresh fake of the
+// Win32 calls.
 #ifndef ORVANE_TESTS_PLATFORM_CONSOLE_FIXTURE_H
 #define ORVANE_TESTS_PLATFORM_CONSOLE_FIXTURE_H
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
-#include "platform/console_platform.h"
-#include "platform/console_state.h"
-#include "tests/platform/recording_console_platform.h"
+#include "platform/win32/win32_calls.h"
+#include "platform/win32/win32_console.h"
+#include "tests/platform/fake_win32_calls.h"
 
 namespace orvane {
 
 class ConsoleFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetConsoleStateForTesting();
-        useConsolePlatform(platform);
-    }
+    void SetUp() override { useFreshCalls(calls); }
 
     void TearDown() override {
-        resetConsoleStateForTesting();
-        // Nothing may reach the double once it is gone.
-        static RecordingConsolePlatform afterTheTest;
-        useConsolePlatform(afterTheTest);
+        // Nothing may reach the fake once it is gone.
+        useFreshCalls(systemWin32Calls());
     }
 
-    // The calls logged after the last one equal to `marker`.
-    std::vector<std::string> callsAfter(const std::string& marker) const {
-        const std::vector<std::string> all = platform.calls();
-        for (std::size_t i = all.size(); i > 0; --i) {
-            if (all[i - 1] == marker)
-                return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
-        }
-        ADD_FAILURE() << "no call " << marker;
-        return {};
+    // For a case of a table: the console as the process starts, on `fresh`.
+    static void useFreshCalls(Win32Calls& fresh) {
+        resetWin32ConsoleForTesting();
+        useWin32Calls(fresh);
     }
 
-    RecordingConsolePlatform platform;
+    FakeWin32Calls::Outcome outcome() const { return calls.outcome(); }
+
+    FakeWin32Calls calls;
 };
 
 }  // namespace orvane

@@ -1,3 +1,5 @@
+// The process entry and the runner over the Windows console, on the fake of
+// the Win32 calls: what a run shows, in what order, and how it ends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,27 +31,20 @@ int applicationMain() {
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
 const char* const startupNote =
-    "OutputDebugStringA(Orvane: the \"no matching symbolic information\"messages\n"
-    "        are normal and nothing to worry about.\n)";
-const char* const warningBox =
-    "MessageBoxA(desktop, Orvane environment cannot initialize properly.  The program cannot run., Orvane "
-    "application, 0x10030)";
+    "Orvane: the \"no matching symbolic information\"messages\n"
+    "        are normal and nothing to worry about.\n";
+const char* const warningText = "Orvane environment cannot initialize properly.  The program cannot run.";
+const char* const promptTitle = "Press [Enter] to exit";
 
-const Calls exitSequence = {"SetConsoleTitleA(Press [Enter] to exit)",
-                            "fflush(stdin)",
-                            "getc(stdin)",
-                            "printf(\\n)",
-                            "GetStdHandle(-11)",
-                            "CloseHandle(output)",
-                            "GetStdHandle(-10)",
-                            "CloseHandle(input)"};
-
-Calls joined(Calls first, const Calls& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
+// The exit sequence ran: the prompt in the title, one character read, then
+// the one line feed and the console's two handles closed.
+void expectExitSequence(const FakeWin32Calls::Outcome& after) {
+    EXPECT_EQ(after.title, promptTitle);
+    EXPECT_EQ(after.charactersRead, 1);
+    EXPECT_EQ(after.lineFeeds, 1);
+    EXPECT_EQ(after.closedHandles,
+              (std::vector<ConsoleHandle>{FakeWin32Calls::outputHandle, FakeWin32Calls::inputHandle}));
 }
 
 class ProcessEntryTest : public ConsoleFixture {
@@ -63,14 +58,21 @@ protected:
 
 TEST_F(ProcessEntryTest, ANormalRunEndsWithTheExitPrompt) {
     programBehaviour = [this] {
-        // The program runs after the note, with the console shown.
-        EXPECT_EQ(platform.calls().back(), startupNote);
+        // The program runs in the shown console, after the note.
+        const FakeWin32Calls::Outcome during = outcome();
+        EXPECT_TRUE(during.windowVisible);
+        EXPECT_EQ(during.debugOutput, startupNote);
+        EXPECT_EQ(during.title, "Orvane console");
+        EXPECT_EQ(during.lineFeeds, 0);
         return 0;
     };
     EXPECT_EQ(runProcess("json-demo"), 0);
     EXPECT_TRUE(programRan);
-    EXPECT_EQ(callsAfter("ShowWindow(console, 5)"),
-              joined(joined({startupNote}, exitSequence), {"FinishStandardOutput"}));
+    const FakeWin32Calls::Outcome after = outcome();
+    expectExitSequence(after);
+    EXPECT_TRUE(after.boxes.empty());
+    // The output's fate is asked after the closing.
+    EXPECT_EQ(after.outputChecks, 1);
 }
 
 TEST_F(ProcessEntryTest, TheExitStatusIsTheProgramsResult) {
@@ -81,29 +83,30 @@ TEST_F(ProcessEntryTest, TheExitStatusIsTheProgramsResult) {
 TEST_F(ProcessEntryTest, AFailedSetUpShowsOnlyTheWarningBox) {
     struct Case {
         const char* failingCall;
-        Calls boxesBeforeTheWarning;
+        const char* boxBeforeTheWarning;
     };
-    for (const Case& c :
-         {Case{"AllocConsole",
-               {"MessageBoxA(no owner, Can't create console window., Orvane application, 0x0)"}},
-          Case{"_fdopen",
-               {"MessageBoxA(console, Critsec failed for TeeThread.  We're exiting., Orvane application, "
-                "0x1010)"}}}) {
-        RecordingConsolePlatform fresh;
-        useConsolePlatform(fresh);
-        resetConsoleStateForTesting();
+    for (const Case& c : {Case{"AllocConsole", "Can't create console window."},
+                          Case{"_fdopen", "Critsec failed for TeeThread.  We're exiting."}}) {
+        FakeWin32Calls fresh;
+        useFreshCalls(fresh);
         programRan = false;
         fresh.failCall(c.failingCall);
-        EXPECT_NE(runProcess("json-demo"), 0) << c.failingCall;
+        EXPECT_EQ(runProcess("json-demo"), 2) << c.failingCall;
         EXPECT_FALSE(programRan);
-        EXPECT_EQ(fresh.callsStartingWith("MessageBoxA"), joined(c.boxesBeforeTheWarning, {warningBox}));
+        const FakeWin32Calls::Outcome after = fresh.outcome();
+        ASSERT_EQ(after.boxes.size(), 2u) << c.failingCall;
+        EXPECT_EQ(after.boxes[0].text, c.boxBeforeTheWarning);
+        EXPECT_EQ(after.boxes[1].text, warningText);
+        EXPECT_EQ(after.boxes[1].owner, FakeWin32Calls::desktopWindowHandle);
+        EXPECT_EQ(after.boxes[1].caption, "Orvane application");
+        EXPECT_EQ(after.boxes[1].style, 0x10030u);
         // No note, no prompt, no closing.
-        EXPECT_EQ(fresh.debugOutput(), "");
-        EXPECT_EQ(fresh.callsStartingWith("getc"), Calls{});
-        EXPECT_EQ(fresh.callsStartingWith("printf"), Calls{});
-        EXPECT_EQ(fresh.calls().back(), warningBox);
+        EXPECT_EQ(after.debugOutput, "");
+        EXPECT_EQ(after.charactersRead, 0);
+        EXPECT_EQ(after.lineFeeds, 0);
+        EXPECT_TRUE(after.closedHandles.empty());
     }
-    useConsolePlatform(platform);
+    useFreshCalls(calls);
 }
 
 TEST_F(ProcessEntryTest, AnEscapedErrorIsBoxedAndThenThePromptComes) {
@@ -111,17 +114,22 @@ TEST_F(ProcessEntryTest, AnEscapedErrorIsBoxedAndThenThePromptComes) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runProcess("json-demo"), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: the scanner could not start\n");
-    EXPECT_EQ(callsAfter(startupNote),
-              joined(joined({"MessageBoxA(no owner, Error: the scanner could not start, Error!, 0x40010)"},
-                            exitSequence),
-                     {"FinishStandardOutput"}));
+    const FakeWin32Calls::Outcome after = outcome();
+    ASSERT_EQ(after.boxes.size(), 1u);
+    EXPECT_EQ(after.boxes[0].owner, WindowHandle{});
+    EXPECT_EQ(after.boxes[0].text, "Error: the scanner could not start");
+    EXPECT_EQ(after.boxes[0].caption, "Error!");
+    EXPECT_EQ(after.boxes[0].style, 0x40010u);
+    // Shown before the prompt.
+    EXPECT_EQ(after.boxes[0].titleThen, "Orvane console");
+    expectExitSequence(after);
 }
 
 TEST_F(ProcessEntryTest, AnyOtherExceptionPassesButTheExitSequenceRunsOnTheWay) {
     programBehaviour = []() -> int { throw std::runtime_error("not ours"); };
     EXPECT_THROW(runProcess("json-demo"), std::runtime_error);
-    EXPECT_EQ(callsAfter(startupNote), exitSequence);
-    EXPECT_TRUE(platform.messageBoxes().empty());
+    expectExitSequence(outcome());
+    EXPECT_TRUE(outcome().boxes.empty());
 }
 
 TEST_F(ProcessEntryTest, RunningOutOfMemoryIsOneLineAndThenThePromptComes) {
@@ -130,8 +138,8 @@ TEST_F(ProcessEntryTest, RunningOutOfMemoryIsOneLineAndThenThePromptComes) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runProcess("/usr/bin/json-demo"), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "json-demo: out of memory\n");
-    EXPECT_EQ(callsAfter(startupNote), joined(exitSequence, {"FinishStandardOutput"}));
-    EXPECT_TRUE(platform.messageBoxes().empty());
+    expectExitSequence(outcome());
+    EXPECT_TRUE(outcome().boxes.empty());
 }
 
 TEST_F(ProcessEntryTest, UnwrittenOutputFailsTheRunWithOneLine) {
@@ -149,19 +157,18 @@ TEST_F(ProcessEntryTest, UnwrittenOutputFailsTheRunWithOneLine) {
              Case{[]() -> int { error("bad"); }, nullptr, 1,
                   "Error: bad\ncannot write standard output: System text for 28.\n"},
          }) {
-        RecordingConsolePlatform fresh;
-        useConsolePlatform(fresh);
-        resetConsoleStateForTesting();
+        FakeWin32Calls fresh;
+        useFreshCalls(fresh);
         fresh.setOutputFailure(28);
         programBehaviour = c.program;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(runProcess(c.programPath), c.status);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.errorText);
-        // Reported after everything else the run does.
-        EXPECT_EQ(fresh.calls().back(), "LocalFree");
-        EXPECT_EQ(fresh.unfreedSystemTexts(), 0);
+        const FakeWin32Calls::Outcome after = fresh.outcome();
+        expectExitSequence(after);
+        EXPECT_EQ(after.unfreedSystemTexts, 0);
     }
-    useConsolePlatform(platform);
+    useFreshCalls(calls);
 }
 
 }  // namespace

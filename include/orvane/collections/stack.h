@@ -1,8 +1,9 @@
-// Stack: last in, first out, on one Vector.
-//
-// The bottom item is at index 0 and the top at size() - 1. Popping or
-// peeking at an empty stack is reported through error(); the emptiness test
-// comes first, so the vector's own messages never surface through a stack.
+/// @class orvane::Stack
+/// Stack: last in, first out, on one Vector.
+///
+/// The bottom item is at index 0 and the top at size() - 1. Popping or
+/// peeking at an empty stack is reported through error(); the emptiness test
+/// comes first, so the vector's own messages never surface through a stack.
 #ifndef ORVANE_COLLECTIONS_STACK_H
 #define ORVANE_COLLECTIONS_STACK_H
 
@@ -16,20 +17,29 @@ namespace orvane {
 template <typename ValueType>
 class Stack {
 public:
+    /// An empty stack.
     Stack() = default;
 
-    // A stack owns its vector and is never copied.
+    /// A stack owns its vector and is never copied.
+    /// @{
     Stack(const Stack&) = delete;
     Stack& operator=(const Stack&) = delete;
+    /// @}
 
+    /// The number of items.
     int size() const { return elements.size(); }
+    /// Whether there are none.
     bool isEmpty() const { return size() == 0; }
 
-    // The item goes into its slot with one copy or one move (a short
-    // string's move copies its bytes).
+    /// Puts the item on top. It goes into its slot with one copy or one
+    /// move (a short string's move copies its bytes).
+    /// @{
     void push(const ValueType& value) { elements.add(value); }
     void push(ValueType&& value) { elements.add(std::move(value)); }
+    /// @}
 
+    /// Takes the top item off and returns it; an empty stack raises
+    /// "pop: Attempting to pop an empty stack".
     ValueType pop() {
         if (isEmpty()) containerError("pop: Attempting to pop an empty stack");
         const int top = size() - 1;
@@ -38,14 +48,17 @@ public:
         return value;
     }
 
+    /// A copy of the top item, which stays; an empty stack raises
+    /// "peek: Attempting to peek at an empty stack".
     ValueType peek() const {
         if (isEmpty()) containerError("peek: Attempting to peek at an empty stack");
         return elements.get(size() - 1);
     }
 
+    /// Takes every item off.
     void clear() { elements.clear(); }
 
-    // Read-only view of the underlying slot count, for tests.
+    /// Read-only view of the underlying slot count, for tests.
     int getCapacity() const { return elements.getCapacity(); }
 
 private:

@@ -1,10 +1,11 @@
-// Vector: the library's growable, index-checked array.
-//
-// A new vector already owns 100 slots; a full vector doubles its slots
-// (100, 200, 400, ...) and never shrinks, except that clear() starts over
-// at 100. Every index is checked, and a bad one is reported through error()
-// with the operation's own message. The vector owns its slots and nothing
-// else: where the items are pointers it never frees what they point to.
+/// @class orvane::Vector
+/// Vector: the library's growable, index-checked array.
+///
+/// A new vector already owns 100 slots; a full vector doubles its slots
+/// (100, 200, 400, ...) and never shrinks, except that clear() starts over
+/// at 100. Every index is checked, and a bad one is reported through error()
+/// with the operation's own message. The vector owns its slots and nothing
+/// else: where the items are pointers it never frees what they point to.
 #ifndef ORVANE_COLLECTIONS_VECTOR_H
 #define ORVANE_COLLECTIONS_VECTOR_H
 
@@ -22,23 +23,34 @@ namespace orvane {
 template <typename ValueType>
 class Vector {
 public:
+    /// An empty vector with its first 100 slots.
     Vector() : elements(newSlots(kInitialCapacity)), capacity(kInitialCapacity), count(0) {}
+    /// Frees the slots (and so destroys the items), not what items that
+    /// are pointers point to.
     ~Vector() { deleteSlots(elements, capacity); }
 
     // A vector made with new is one block of its pool.
     ORVANE_POOLED_BLOCKS(Vector)
 
-    // A vector owns raw storage and is never copied.
+    /// A vector owns raw storage and is never copied.
+    /// @{
     Vector(const Vector&) = delete;
     Vector& operator=(const Vector&) = delete;
+    /// @}
 
+    /// The number of items.
     int size() const { return count; }
 
+    /// A copy of the item at `index`; a bad index raises
+    /// "get: index out of range".
     ValueType get(int index) const {
         if (index < 0 || index >= count) containerError("get: index out of range");
         return elements[index];
     }
 
+    /// The item at `index` itself; a bad index raises
+    /// "Selection index out of range".
+    /// @{
     ValueType& operator[](int index) {
         if (index < 0 || index >= count) containerError("Selection index out of range");
         return elements[index];
@@ -47,12 +59,14 @@ public:
         if (index < 0 || index >= count) containerError("Selection index out of range");
         return elements[index];
     }
+    /// @}
 
-    // An insert at the end, which no index can fail and no item has to
-    // make room for. The item is copied or moved into its slot once, and not
-    // first into a parameter (a short string's move copies its bytes). An
-    // item that lives in this vector's own slots (v.add(v[0])) is taken out
-    // of them before a growth frees them.
+    /// An insert at the end, which no index can fail and no item has to
+    /// make room for. The item is copied or moved into its slot once, and not
+    /// first into a parameter (a short string's move copies its bytes). An
+    /// item that lives in this vector's own slots (v.add(v[0])) is taken out
+    /// of them before a growth frees them.
+    /// @{
     void add(const ValueType& value) {
         if (count == capacity) {
             ValueType kept(value);
@@ -73,10 +87,14 @@ public:
         }
         ++count;
     }
+    /// @}
 
-    // A full vector grows before the index is checked, so an insert that
-    // fails on its index still leaves it grown. The item is taken by value,
-    // so v.add(v[0]) is safe even when that growth frees the old slots.
+    /// Puts the item at `index` (0 to size(), where size() is the end),
+    /// moving the items from there on up by one; a bad index raises
+    /// "insert: index out of range".
+    /// A full vector grows before the index is checked, so an insert that
+    /// fails on its index still leaves it grown. The item is taken by value,
+    /// so v.add(v[0]) is safe even when that growth frees the old slots.
     void insert(int index, ValueType value) {
         if (count == capacity) grow();
         if (index < 0 || index > count) containerError("insert: index out of range");
@@ -85,6 +103,8 @@ public:
         ++count;
     }
 
+    /// Takes out the item at `index`, moving the items after it down by
+    /// one; a bad index raises "remove: index out of range".
     void remove(int index) {
         if (index < 0 || index >= count) containerError("remove: index out of range");
         for (int i = index; i < count - 1; ++i) elements[i] = std::move(elements[i + 1]);
@@ -96,6 +116,7 @@ public:
         if constexpr (!std::is_trivially_destructible<ValueType>::value) vacate(elements[count]);
     }
 
+    /// Takes out every item and starts over with 100 slots.
     void clear() {
         ValueType* fresh = newSlots(kInitialCapacity);
         deleteSlots(elements, capacity);
@@ -104,17 +125,19 @@ public:
         count = 0;
     }
 
-    // Read-only view of the slot count, for tests and diagnostics.
+    /// Read-only view of the slot count, for tests and diagnostics.
     int getCapacity() const { return capacity; }
 
-    // The items in index order, as pointers into the slots, for a
-    // range-based for and the standard algorithms. Unlike an index these are
-    // not checked, and any add, insert or clear may move the slots and leave
-    // them dangling; remove shifts the items after it.
+    /// The items in index order, as pointers into the slots, for a
+    /// range-based for and the standard algorithms. Unlike an index these are
+    /// not checked, and any add, insert or clear may move the slots and leave
+    /// them dangling; remove shifts the items after it.
+    /// @{
     ValueType* begin() { return elements; }
     ValueType* end() { return elements + count; }
     const ValueType* begin() const { return elements; }
     const ValueType* end() const { return elements + count; }
+    /// @}
 
 private:
     static constexpr int kInitialCapacity = 100;

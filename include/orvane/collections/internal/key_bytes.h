@@ -14,6 +14,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__SSE2__)
+#include <emmintrin.h>
+#define ORVANE_KEY_BYTES_SSE2 1
+#else
+#define ORVANE_KEY_BYTES_SSE2 0
+#endif
+
 namespace orvane {
 
 namespace key_bytes {
@@ -66,6 +73,28 @@ inline int compareKeyBytes(const char* a, std::size_t aLength, const char* b, st
     }
     if (c != 0) return c;
     return (aLength > bLength) - (aLength < bLength);
+}
+
+// compareKeyBytes for two keys of up to 15 bytes each, with 16 bytes to be
+// read at a and at b (a short string's own buffer). Keys come with every
+// length, and the roads compareKeyBytes takes by the common length
+// mispredict; here the 16 bytes of each are compared at once where the
+// processor has SSE2 (every x86-64 one does), and the first difference
+// within the common length, if any, decides. Bytes past a key are read but
+// never decide. Elsewhere it is compareKeyBytes.
+inline int compareShortKeyBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+#if ORVANE_KEY_BYTES_SSE2
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const std::size_t common = aLength < bLength ? aLength : bLength;
+    const unsigned differing =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & ((1u << common) - 1u);
+    if (differing == 0) return (aLength > bLength) - (aLength < bLength);
+    const unsigned at = static_cast<unsigned>(__builtin_ctz(differing));
+    return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]) ? -1 : +1;
+#else
+    return compareKeyBytes(a, aLength, b, bLength);
+#endif
 }
 
 }  // namespace orvane

@@ -1,8 +1,9 @@
+// The Windows console's exit prompt and closing, on the fake of the Win32
+// calls.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,29 +13,33 @@
 namespace orvane {
 namespace {
 
-using Calls = std::vector<std::string>;
-
-const Calls closing = {"printf(\\n)", "GetStdHandle(-11)", "CloseHandle(output)", "GetStdHandle(-10)",
-                       "CloseHandle(input)"};
+using Handles = std::vector<ConsoleHandle>;
+// The console's output and input handles, each closed once.
+const Handles outputAndInput = {FakeWin32Calls::outputHandle, FakeWin32Calls::inputHandle};
 
 using ConsoleShutdownTest = ConsoleFixture;
 
 TEST_F(ConsoleShutdownTest, TheExitPromptIsTheTitleThenOneCharacterRead) {
+    // Enter, and the end of input: either ends the wait.
     for (const int input : {int{'\n'}, -1}) {
-        RecordingConsolePlatform fresh;
-        useConsolePlatform(fresh);
+        FakeWin32Calls fresh;
+        useFreshCalls(fresh);
         fresh.setInputCharacter(input);
         pauseBeforeExit();
-        EXPECT_EQ(fresh.calls(),
-                  (Calls{"SetConsoleTitleA(Press [Enter] to exit)", "fflush(stdin)", "getc(stdin)"}));
+        const FakeWin32Calls::Outcome after = fresh.outcome();
+        EXPECT_EQ(after.title, "Press [Enter] to exit");
+        EXPECT_EQ(after.inputFlushes, 1);
+        EXPECT_EQ(after.charactersRead, 1);
+        EXPECT_EQ(after.lineFeeds, 0);
     }
-    useConsolePlatform(platform);
+    useFreshCalls(calls);
 }
 
 TEST_F(ConsoleShutdownTest, StreamsCloseOnceOnly) {
     closeConsoleStreams();
     closeConsoleStreams();
-    EXPECT_EQ(platform.calls(), closing);
+    EXPECT_EQ(outcome().lineFeeds, 1);
+    EXPECT_EQ(outcome().closedHandles, outputAndInput);
 }
 
 TEST_F(ConsoleShutdownTest, ManyThreadsAtOnceCloseExactlyOnce) {
@@ -50,9 +55,8 @@ TEST_F(ConsoleShutdownTest, ManyThreadsAtOnceCloseExactlyOnce) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(platform.callsStartingWith("printf"), Calls{"printf(\\n)"});
-    EXPECT_EQ(platform.callsStartingWith("CloseHandle"),
-              (Calls{"CloseHandle(output)", "CloseHandle(input)"}));
+    EXPECT_EQ(outcome().lineFeeds, 1);
+    EXPECT_EQ(outcome().closedHandles, outputAndInput);
 }
 
 TEST_F(ConsoleShutdownTest, ControlEventsThatCloseAndThoseThatDoNot) {
@@ -60,22 +64,24 @@ TEST_F(ConsoleShutdownTest, ControlEventsThatCloseAndThoseThatDoNot) {
         std::uint32_t event;
         bool closes;
     };
+    // Ctrl+C, Ctrl+Break, the window closed, log-off and shut-down close.
     for (const Case& c :
          {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}, Case{5, true},
           Case{6, true}, Case{7, false}, Case{100, false}, Case{0xFFFFFFFFu, false}}) {
-        RecordingConsolePlatform fresh;
-        useConsolePlatform(fresh);
-        resetConsoleStateForTesting();
+        FakeWin32Calls fresh;
+        useFreshCalls(fresh);
         EXPECT_FALSE(consoleControlHandler(c.event)) << c.event;
-        EXPECT_EQ(fresh.calls(), c.closes ? closing : Calls{}) << c.event;
+        EXPECT_EQ(fresh.outcome().lineFeeds, c.closes ? 1 : 0) << c.event;
+        EXPECT_EQ(fresh.outcome().closedHandles, c.closes ? outputAndInput : Handles{}) << c.event;
     }
-    useConsolePlatform(platform);
+    useFreshCalls(calls);
 }
 
 TEST_F(ConsoleShutdownTest, AControlEventAfterTheClosingDoesNothingMore) {
     closeConsoleStreams();
     EXPECT_FALSE(consoleControlHandler(0));
-    EXPECT_EQ(platform.calls(), closing);
+    EXPECT_EQ(outcome().lineFeeds, 1);
+    EXPECT_EQ(outcome().closedHandles, outputAndInput);
 }
 
 }  // namespace

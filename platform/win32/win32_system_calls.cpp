@@ -1,5 +1,5 @@
-// The console platform layer on the Win32 API: every method is the one call
-// it is named after, with the layer's types converted to the system's.
+// The seam of win32_calls.h on the real system: every method is the one call
+// it is named after, with the seam's types converted to the system's.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,12 +11,54 @@
 #include <iostream>
 #include <new>
 
-#include "platform/console_platform.h"
-#include "platform/standard_file.h"
+#include "platform/win32/win32_calls.h"
 
 namespace orvane {
 
+// The seam's names for the system's values are the system's values.
+static_assert(static_cast<DWORD>(StandardDevice::input) == STD_INPUT_HANDLE, "STD_INPUT_HANDLE");
+static_assert(static_cast<DWORD>(StandardDevice::output) == STD_OUTPUT_HANDLE, "STD_OUTPUT_HANDLE");
+static_assert(static_cast<DWORD>(StandardDevice::error) == STD_ERROR_HANDLE, "STD_ERROR_HANDLE");
+static_assert(static_cast<int>(ShowCommand::hide) == SW_HIDE &&
+                  static_cast<int>(ShowCommand::show) == SW_SHOW,
+              "SW_HIDE, SW_SHOW");
+static_assert(win32::mbOk == MB_OK && win32::mbIconError == MB_ICONERROR &&
+                  win32::mbIconWarning == MB_ICONWARNING && win32::mbSystemModal == MB_SYSTEMMODAL &&
+                  win32::mbSetForeground == MB_SETFOREGROUND && win32::mbTopmost == MB_TOPMOST,
+              "MessageBoxA styles");
+static_assert(win32::backgroundBlue == BACKGROUND_BLUE && win32::backgroundGreen == BACKGROUND_GREEN &&
+                  win32::backgroundRed == BACKGROUND_RED &&
+                  win32::backgroundIntensity == BACKGROUND_INTENSITY,
+              "character attributes");
+static_assert(win32::enableProcessedInput == ENABLE_PROCESSED_INPUT &&
+                  win32::enableLineInput == ENABLE_LINE_INPUT &&
+                  win32::enableEchoInput == ENABLE_ECHO_INPUT &&
+                  win32::enableWindowInput == ENABLE_WINDOW_INPUT,
+              "console input modes");
+static_assert(win32::ctrlCEvent == CTRL_C_EVENT && win32::ctrlBreakEvent == CTRL_BREAK_EVENT &&
+                  win32::ctrlCloseEvent == CTRL_CLOSE_EVENT && win32::ctrlLogoffEvent == CTRL_LOGOFF_EVENT &&
+                  win32::ctrlShutdownEvent == CTRL_SHUTDOWN_EVENT,
+              "control events");
+static_assert(win32::formatMessageAllocateBuffer == FORMAT_MESSAGE_ALLOCATE_BUFFER &&
+                  win32::formatMessageIgnoreInserts == FORMAT_MESSAGE_IGNORE_INSERTS &&
+                  win32::formatMessageFromSystem == FORMAT_MESSAGE_FROM_SYSTEM &&
+                  win32::langUserDefault == LANG_USER_DEFAULT,
+              "FormatMessage's flags and language");
+static_assert(win32::openText == _O_TEXT, "_O_TEXT");
+
 namespace {
+
+FILE* standardFile(StandardStream which) {
+    switch (which) {
+        case StandardStream::input:
+            return stdin;
+        case StandardStream::output:
+            return stdout;
+        case StandardStream::error:
+            return stderr;
+    }
+    return nullptr;
+}
 
 HANDLE toHandle(ConsoleHandle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
@@ -31,7 +73,7 @@ CellCoordinate fromCoord(COORD cell) { return CellCoordinate{cell.X, cell.Y}; }
 FILE* toFile(StreamHandle stream) { return reinterpret_cast<FILE*>(stream.value); }
 
 // SetConsoleCtrlHandler wants a routine of the system's calling convention;
-// this one hands each event on to the layer's routine. The system calls it
+// this one hands each event on to the console's routine. The system calls it
 // on a thread of its own, so the routine is kept in an atomic.
 std::atomic<ControlRoutine> controlRoutine{nullptr};
 
@@ -40,7 +82,7 @@ BOOL WINAPI forwardControlEvent(DWORD event) {
     return routine != nullptr && routine(event) ? TRUE : FALSE;
 }
 
-class Win32ConsolePlatform final : public ConsolePlatform {
+class SystemWin32Calls final : public Win32Calls {
 public:
     bool allocConsole() override { return AllocConsole() != 0; }
 
@@ -50,9 +92,8 @@ public:
 
     // ShowWindow tells whether the window was visible before, not whether the
     // call worked; it has no failure to report.
-    bool showWindow(WindowHandle window, ShowCommand command) override {
+    void showWindow(WindowHandle window, ShowCommand command) override {
         ShowWindow(toWindow(window), static_cast<int>(command));
-        return true;
     }
 
     ConsoleHandle getStdHandle(StandardDevice device) override {
@@ -74,12 +115,9 @@ public:
     }
 
     bool fillConsoleOutputAttribute(ConsoleHandle output, std::uint16_t attribute, std::uint32_t length,
-                                    CellCoordinate start, std::uint32_t& cellsWritten) override {
+                                    CellCoordinate start) override {
         DWORD written = 0;
-        const BOOL done =
-            FillConsoleOutputAttribute(toHandle(output), attribute, length, toCoord(start), &written);
-        cellsWritten = written;
-        return done != 0;
+        return FillConsoleOutputAttribute(toHandle(output), attribute, length, toCoord(start), &written) != 0;
     }
 
     bool setConsoleTextAttribute(ConsoleHandle output, std::uint16_t attribute) override {
@@ -108,7 +146,7 @@ public:
         return done != 0;
     }
 
-    // The critical section lives on the heap, so that the layer's handle can
+    // The critical section lives on the heap, so that the seam's handle can
     // stay a plain number.
     bool initializeCriticalSection(LockHandle& lock) override {
         CRITICAL_SECTION* section = new (std::nothrow) CRITICAL_SECTION;
@@ -126,8 +164,8 @@ public:
         lock.value = 0;
     }
 
-    int openOsfHandle(ConsoleHandle handle, bool textMode) override {
-        return _open_osfhandle(handle.value, textMode ? _O_TEXT : 0);
+    int openOsfHandle(ConsoleHandle handle, int flags) override {
+        return _open_osfhandle(handle.value, flags);
     }
 
     StreamHandle fdopen(int descriptor, const char* mode) override {
@@ -218,9 +256,9 @@ public:
 
 }  // namespace
 
-ConsolePlatform& systemConsolePlatform() {
-    static Win32ConsolePlatform platform;
-    return platform;
+Win32Calls& systemWin32Calls() {
+    static SystemWin32Calls calls;
+    return calls;
 }
 
 }  // namespace orvane
