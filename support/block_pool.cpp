@@ -34,7 +34,7 @@ constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
 // A class keeps chunks whose blocks are all free, for its next blocks, up to
 // this many bytes in all; the others go back to their regions.
-constexpr std::size_t kKeptFreeBytes = std::size_t{4} * 1024 * 1024;
+constexpr std::size_t kKeptFreeBytes = std::size_t{2} * 1024 * 1024;
 // The regions keep free chunks up to the larger of this and the most the
 // pools have had in use since a thread last ended, so that a program that
 // makes and frees large values one after the other does not give their
@@ -42,7 +42,7 @@ constexpr std::size_t kKeptFreeBytes = std::size_t{4} * 1024 * 1024;
 // 4 to 7 % in time, on documents of several MB). When a thread ends, or
 // calls releaseThreadReserve, the peak is forgotten and the regions keep
 // only this much.
-constexpr std::size_t kKeptRegionBytes = std::size_t{4} * 1024 * 1024;
+constexpr std::size_t kKeptRegionBytes = std::size_t{2} * 1024 * 1024;
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
