@@ -41,7 +41,8 @@ void JSONOutput::appendInteger(int value) {
     // first one (see append).
     char text[32] = {};
     char* const digits = text + 1;
-    for (int i = 0; i < 5; ++i) std::memcpy(digits + 2 * i, kDigitPairs + 2 * pairs[i], 2);
+    for (std::size_t i = 0; i < 5; ++i)
+        std::memcpy(digits + 2 * i, kDigitPairs + std::size_t{2} * pairs[i], 2);
     std::size_t count = 1;
     for (unsigned bound = 10u; bound <= 1000000000u; bound *= 10u) count += magnitude >= bound ? 1 : 0;
     char* start = digits + 10 - count;

@@ -34,10 +34,12 @@ def main():
     if len(args) != 1:
         sys.exit(__doc__)
     missing = []
+    compounds = 0
     for path in sorted(Path(args[0]).glob("*.xml")):
         if path.name in ("index.xml", "Doxyfile.xml"):
             continue
         for compound in ElementTree.parse(path).getroot().iter("compounddef"):
+            compounds += 1
             kind = compound.get("kind")
             name = compound.findtext("compoundname")
             # The standard library's namespace is only referred to.
@@ -53,6 +55,11 @@ def main():
                 location = member.find("location")
                 where = "%s:%s" % (location.get("file"), location.get("line")) if location is not None else ""
                 missing.append("%s %s::%s (%s)" % (member.get("kind"), name, member.findtext("name"), where))
+    # A folder with nothing in it would otherwise pass as a reference with
+    # nothing undocumented.
+    if compounds == 0:
+        print("no API reference in %s (make docs writes it)" % args[0])
+        return 1
     if missing:
         print("undocumented public names:\n  " + "\n  ".join(sorted(set(missing))))
         return 1

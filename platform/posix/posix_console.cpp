@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/console_texts.h"
 #include "platform/posix/control_signals.h"
 #include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_message_box.h"
@@ -28,9 +29,6 @@
 namespace orvane {
 
 namespace {
-
-const char* const boxCaption = "Orvane application";
-const char* const defaultTitle = "Orvane console";
 
 const TerminalColours blackOnBrightWhite{TerminalColour::black, TerminalColour::brightWhite};
 
@@ -86,7 +84,7 @@ bool openConsoleWindow() {
     paintFromCursor(blackOnBrightWhite);
     setTextColours(blackOnBrightWhite);
     requestWindowSize(windowColumns, firstWindowRows);
-    setConsoleTitle(defaultTitle);
+    setConsoleTitle(console_text::defaultTitle);
     // Without a terminal on standard input there is no line mode to set,
     // and nobody to type.
     setLineModeInput();
@@ -95,7 +93,7 @@ bool openConsoleWindow() {
     // The standard streams are the terminal's already; set-up fails only
     // when one of their descriptors cannot be had at all.
     if (!standardDescriptorsOpen()) {
-        showTerminalMessageBox(boxCaption, "Critsec failed for TeeThread.  We're exiting.");
+        showTerminalMessageBox(console_text::boxCaption, console_text::streamBindingFailure);
         restoreTerminal();
         return false;
     }
@@ -125,20 +123,16 @@ void setConsoleTitle(std::string title) {  // NOLINT(performance-unnecessary-val
     setWindowTitle(title.c_str());
 }
 
-void showWarningBox(const char* text) { showTerminalMessageBox(boxCaption, text); }
+void showWarningBox(const char* text) { showTerminalMessageBox(console_text::boxCaption, text); }
 
-void showErrorBox(const char* text) { showTerminalMessageBox("Error!", text); }
+void showErrorBox(const char* text) { showTerminalMessageBox(console_text::errorBoxCaption, text); }
 
-void writeStartupNote() {
-    writeDebugOutput(
-        "Orvane: the \"no matching symbolic information\"messages\n"
-        "        are normal and nothing to worry about.\n");
-}
+void writeStartupNote() { writeDebugOutput(console_text::startupNote); }
 
 void reportSystemError(const char* callName) {
     // Read first: anything else may change errno.
     const int code = errno;
-    writeDebugOutput("Orvane: (FAIL)");
+    writeDebugOutput(console_text::failedCallPrefix);
     writeDebugOutput(callName);
     writeDebugOutput(": ");
     writeDebugOutput(std::strerror(code));
@@ -146,7 +140,7 @@ void reportSystemError(const char* callName) {
 }
 
 void pauseBeforeExit() {
-    setConsoleTitle("Press [Enter] to exit");
+    setConsoleTitle(console_text::exitPrompt);
     // Only a person at the console can press Enter: without one, nothing
     // waits. The rest of the line read is dropped, as a console window's
     // input goes with the window; left in the terminal, the shell would

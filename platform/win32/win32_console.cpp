@@ -7,15 +7,13 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/console_texts.h"
 #include "platform/win32/win32_calls.h"
 #include "platform/win32/win32_console.h"
 
 namespace orvane {
 
 namespace {
-
-const char* const boxCaption = "Orvane application";
-const char* const defaultTitle = "Orvane console";
 
 const std::uint32_t consoleFailureBox = win32::mbOk;
 const std::uint32_t rebindingFailureBox = win32::mbSystemModal | win32::mbIconError;
@@ -136,13 +134,15 @@ bool openConsoleWindow() {
     Win32Calls& calls = win32Calls();
 
     if (!calls.allocConsole()) {
-        calls.messageBox(WindowHandle{}, "Can't create console window.", boxCaption, consoleFailureBox);
+        calls.messageBox(WindowHandle{}, "Can't create console window.", console_text::boxCaption,
+                         consoleFailureBox);
         return false;
     }
     state.consoleWindow = calls.getConsoleWindow();
     if (state.consoleWindow.isNull()) {
         // The console made above stays.
-        calls.messageBox(WindowHandle{}, "Can't find console window.", boxCaption, consoleFailureBox);
+        calls.messageBox(WindowHandle{}, "Can't find console window.", console_text::boxCaption,
+                         consoleFailureBox);
         return false;
     }
     // Hidden while it is configured.
@@ -161,7 +161,7 @@ bool openConsoleWindow() {
     // The buffer first: the window must fit inside it.
     calls.setConsoleScreenBufferSize(state.consoleOutput, bufferSize);
     calls.setConsoleWindowInfo(state.consoleOutput, true, firstWindow);
-    calls.setConsoleTitle(defaultTitle);
+    calls.setConsoleTitle(console_text::defaultTitle);
     calls.setConsoleMode(calls.getStdHandle(StandardDevice::input), lineModeInput);
     calls.setConsoleCtrlHandler(consoleControlHandler, true);
 
@@ -169,7 +169,7 @@ bool openConsoleWindow() {
     if (bindStandardStreams(calls, lockMade)) return true;
 
     if (lockMade) calls.deleteCriticalSection(state.consoleLock);
-    calls.messageBox(state.consoleWindow, "Critsec failed for TeeThread.  We're exiting.", boxCaption,
+    calls.messageBox(state.consoleWindow, console_text::streamBindingFailure, console_text::boxCaption,
                      rebindingFailureBox);
     // The console window goes with it. The control routine stays registered.
     calls.freeConsole();
@@ -199,16 +199,14 @@ void setConsoleTitle(std::string title) {  // NOLINT(performance-unnecessary-val
 
 void showWarningBox(const char* text) {
     Win32Calls& calls = win32Calls();
-    calls.messageBox(calls.getDesktopWindow(), text, boxCaption, warningBox);
+    calls.messageBox(calls.getDesktopWindow(), text, console_text::boxCaption, warningBox);
 }
 
-void showErrorBox(const char* text) { win32Calls().messageBox(WindowHandle{}, text, "Error!", errorBox); }
-
-void writeStartupNote() {
-    win32Calls().outputDebugString(
-        "Orvane: the \"no matching symbolic information\"messages\n"
-        "        are normal and nothing to worry about.\n");
+void showErrorBox(const char* text) {
+    win32Calls().messageBox(WindowHandle{}, text, console_text::errorBoxCaption, errorBox);
 }
+
+void writeStartupNote() { win32Calls().outputDebugString(console_text::startupNote); }
 
 void reportSystemError(const char* callName) {
     Win32Calls& calls = win32Calls();
@@ -216,7 +214,7 @@ void reportSystemError(const char* callName) {
     const std::uint32_t code = calls.getLastError();
     char* text = calls.formatMessage(systemMessageFlags, code, win32::langUserDefault);
 
-    calls.outputDebugString("Orvane: (FAIL)");
+    calls.outputDebugString(console_text::failedCallPrefix);
     calls.outputDebugString(callName);
     calls.outputDebugString(": ");
     if (text != nullptr) {
@@ -232,7 +230,7 @@ void reportSystemError(const char* callName) {
 
 void pauseBeforeExit() {
     Win32Calls& calls = win32Calls();
-    setConsoleTitle("Press [Enter] to exit");
+    setConsoleTitle(console_text::exitPrompt);
     calls.flushStandardInput();
     // Input arrives a line at a time, so this returns when Enter is pressed.
     // What was read, and the end of input or a read error, are all ignored.

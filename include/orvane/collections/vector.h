@@ -94,7 +94,7 @@ public:
     /// "insert: index out of range".
     /// A full vector grows before the index is checked, so an insert that
     /// fails on its index still leaves it grown. The item is taken by value,
-    /// so v.add(v[0]) is safe even when that growth frees the old slots.
+    /// so v.insert(0, v[0]) is safe even when that growth frees the old slots.
     void insert(int index, ValueType value) {
         if (count == capacity) grow();
         if (index < 0 || index > count) containerError("insert: index out of range");
