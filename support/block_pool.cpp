@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #ifdef ORVANE_POOLS_CHECKED
@@ -56,8 +57,8 @@ constexpr std::size_t kChunkHeaderBytes = 64;
 
 constexpr std::size_t strideOfClass(int cls) {
     const std::size_t index = static_cast<std::size_t>(cls);
-    constexpr std::size_t fineClasses = kFineStrideLimit / 8;
-    return index < fineClasses ? (index + 1) * 8 : kFineStrideLimit + (index - fineClasses + 1) * 32;
+    constexpr std::size_t kFineClasses = kFineStrideLimit / 8;
+    return index < kFineClasses ? (index + 1) * 8 : kFineStrideLimit + (index - kFineClasses + 1) * 32;
 }
 static_assert(classOf(strideOfClass(0)) == 0 && classOf(strideOfClass(63)) == 63 &&
                   classOf(strideOfClass(64)) == 64 &&
@@ -127,9 +128,12 @@ struct Chunk {
 static_assert(sizeof(Chunk) <= kChunkHeaderBytes, "the header fits before the first block");
 static_assert(kChunkHeaderBytes % alignof(std::max_align_t) == 0, "the first block is aligned");
 
+// A chunk is aligned to its size, so the block's offset within its chunk is
+// the low bits of its address; stepping back by it keeps the pointer's
+// provenance, which rounding the integer address down would not.
 Chunk* chunkOf(void* block) {
-    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) &
-                                    ~(std::uintptr_t{kChunkBytes} - 1));
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(block) & (std::uintptr_t{kChunkBytes} - 1);
+    return reinterpret_cast<Chunk*>(static_cast<char*>(block) - offset);
 }
 
 enum RegionList : std::uint8_t { kRegionInNoList, kRegionPartial, kRegionIdle };
@@ -154,6 +158,15 @@ void pushFront(Node*& head, Node* node) {
     node->next = head;
     if (head != nullptr) head->prev = node;
     head = node;
+}
+
+// The list's first node, taken off it; the list is not empty.
+template <typename Node>
+Node* popFront(Node*& head) {
+    Node* node = head;
+    head = node->next;
+    if (head != nullptr) head->prev = nullptr;
+    return node;
 }
 
 template <typename Node>
@@ -193,17 +206,18 @@ struct Shared {
 };
 
 // Never destroyed: a static object's destructor or a thread that outlives
-// main may still free blocks. Constant-initialised, so it is ready before
-// any other static object is made.
-union NeverDestroyed {
-    Shared shared;
-    constexpr NeverDestroyed() : shared() {}
-    ~NeverDestroyed() {}
-};
-NeverDestroyed state;
+// main may still free blocks. Made on first use, so it is ready for any
+// static object's constructor that allocates, whatever the order the files'
+// static objects are made in (not every thread library makes a mutex in a
+// constant expression, so it cannot be constant-initialised everywhere).
+Shared& shared() {
+    alignas(Shared) static unsigned char storage[sizeof(Shared)];
+    static Shared* const made = new (storage) Shared();
+    return *made;
+}
 
-RegionStore& store() { return state.shared.store; }
-Depot& depotOf(int cls) { return state.shared.depots[cls]; }
+RegionStore& store() { return shared().store; }
+Depot& depotOf(int cls) { return shared().depots[cls]; }
 
 #ifdef ORVANE_POOLS_CHECKED
 void reportBlocksStillOut();
@@ -256,8 +270,7 @@ void deleteRegion(Region* region) {
 void trimRegions(RegionStore& regions) {
     const std::size_t bound = regions.peakInUse > kKeptRegionBytes ? regions.peakInUse : kKeptRegionBytes;
     while (regions.keptBytes > bound && regions.idle != nullptr) {
-        Region* idle = regions.idle;
-        unlink(regions.idle, idle);
+        Region* idle = popFront(regions.idle);
         regions.keptBytes -= kRegionBytes;
         --regions.regions;
         deleteRegion(idle);
