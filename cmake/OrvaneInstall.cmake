@@ -147,6 +147,10 @@ set(supportCflags)
 if(ORVANE_LIBRARY_TYPE STREQUAL "SHARED")
   set(supportCflags " -DORVANE_SHARED")
 endif()
+# Plain allocation is the library's and its users' alike (block_pool.h).
+if(ORVANE_PLAIN_ALLOCATION)
+  string(APPEND supportCflags " -DORVANE_PLAIN_ALLOCATION=1")
+endif()
 orvane_pkgconfig(support "The error channel, integer conversion and the word set" "" "-L\${libdir} -lorvane_support"
   "${supportCflags}")
 orvane_pkgconfig(collections "Vector, Stack, the AVL-tree Map and its for-each ranges" "orvane-support = ${PROJECT_VERSION}"

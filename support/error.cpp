@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "orvane/support/internal/block_pool.h"
+
 namespace orvane {
 
 bool throwErrors = false;
@@ -18,6 +20,7 @@ namespace {
 // A normal exit: static objects are destroyed, the stack is not unwound.
 [[noreturn]] void reportAndExit(std::string_view message) {
     std::cerr << "Error: " << message << std::endl;
+    pooling::noteEndingOnError();
     std::exit(EXIT_FAILURE);
 }
 

@@ -31,8 +31,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "testing"))
 
 from demo_program import (ARRAY_COMMAS, CLOSING, CLOSING_LINE, DATA_FILE, DICTIONARY_COMMAS, MAX_DEPTH, NOT_RECOGNIZED,  # noqa: E402
-                          TOO_DEEP, RunFailure, main_over_cases, missing_data_line, no_data, read, run, show,
-                          show_difference, write_data)
+                          TOO_DEEP, RunFailure, expect_run, main_over_cases, missing_data_line, no_data, read, run,
+                          show, write_data)
 
 TIME_LIMIT_SECONDS = 120
 FIXTURES = os.path.join(HERE, "e2e")
@@ -203,16 +203,7 @@ def run_case(name, args):
         return COMMAND_LINE[name](demo)
     data, expected = GENERATED[name]() if name in GENERATED else fixture(name)
     done = run(demo, no_data if data is None else write_data(data), TIME_LIMIT_SECONDS)
-    failures = []
-    if done.returncode != 0:
-        failures.append("exit status %d" % done.returncode)
-    expected_stderr = missing_data_line(demo, done) if data is None else b""
-    if done.stderr != expected_stderr:
-        failures.append("standard error: %s, expected %s" % (show(done.stderr, 4000), show(expected_stderr)))
-    if done.stdout != expected:
-        failures.append("standard output " + show_difference(done.stdout, expected))
-    if failures:
-        raise RunFailure("\n".join(failures))
+    expect_run(done, 0, missing_data_line(demo, done) if data is None else b"", expected)
 
 
 if __name__ == "__main__":

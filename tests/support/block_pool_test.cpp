@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -21,26 +23,36 @@ struct LargerRecord : PooledRecord {
     std::uint64_t more[40];
 };
 
+// Sizes that are not a class's stride, and one of the largest pooled class.
 using OddPool = BlockPool<24, 8>;
+using LargePool = BlockPool<4000, 8>;
+
+// Every block handed out, filled to its last byte, keeps its bytes, and no
+// two overlap: more blocks than several chunks hold, so that the blocks at
+// each chunk's end are among them.
+template <typename Pool, std::size_t Size>
+void checkBlocksAreWholeAndApart(int count) {
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < count; ++i) {
+        auto* block = static_cast<unsigned char*>(Pool::allocate());
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
+        std::memset(block, i & 0xFF, Size);
+        blocks.push_back(block);
+    }
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* bytes = blocks[static_cast<std::size_t>(i)];
+        ASSERT_EQ(bytes[0], i & 0xFF);
+        ASSERT_EQ(bytes[Size - 1], i & 0xFF);
+    }
+    std::vector<unsigned char*> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_LE(sorted[i - 1] + Size, sorted[i]);
+    for (unsigned char* block : blocks) Pool::release(block);
+}
 
 TEST(BlockPoolTest, BlocksAreDistinctAlignedAndWholeAcrossChunks) {
-    // More blocks than one chunk holds, each filled to its last byte.
-    std::vector<void*> blocks;
-    std::set<void*> distinct;
-    for (int i = 0; i < 10000; ++i) {
-        void* block = OddPool::allocate();
-        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
-        std::memset(block, i & 0xFF, 24);
-        blocks.push_back(block);
-        distinct.insert(block);
-    }
-    EXPECT_EQ(distinct.size(), blocks.size());
-    for (int i = 0; i < 10000; ++i) {
-        const unsigned char* bytes = static_cast<const unsigned char*>(blocks[static_cast<std::size_t>(i)]);
-        ASSERT_EQ(bytes[0], i & 0xFF);
-        ASSERT_EQ(bytes[23], i & 0xFF);
-    }
-    for (void* block : blocks) OddPool::release(block);
+    checkBlocksAreWholeAndApart<OddPool, 24>(10000);
+    checkBlocksAreWholeAndApart<LargePool, 4000>(100);
 }
 
 TEST(BlockPoolTest, AClassTakesItsBlocksFromItsPoolAndReusesThem) {
@@ -49,7 +61,7 @@ TEST(BlockPoolTest, AClassTakesItsBlocksFromItsPoolAndReusesThem) {
     delete first;
     PooledRecord* second = new PooledRecord{};
 #ifdef ORVANE_POOLS_BYPASSED
-    // Under the sanitizers every block is its own allocation.
+    // With plain allocation every block is its own.
     SUCCEED();
 #else
     // The block just freed is the next one handed out.
@@ -64,6 +76,87 @@ TEST(BlockPoolTest, AClassTakesItsBlocksFromItsPoolAndReusesThem) {
     EXPECT_EQ(static_cast<LargerRecord*>(asBase)->more[39], 1u);
     delete larger;
 }
+
+// Only blocks of a few KiB, aligned no more than max_align_t, are pooled;
+// the others are plain allocations that honour their alignment.
+struct alignas(64) OverAligned {
+    unsigned char bytes[64];
+};
+
+TEST(BlockPoolTest, LargeAndOverAlignedBlocksArePlainAllocations) {
+#ifndef ORVANE_POOLS_BYPASSED
+    static_assert(BlockPool<4096 - pooling::kRedZone, 8>::kPooled, "a block of 4 KiB is pooled");
+    static_assert(BlockPool<16, alignof(std::max_align_t)>::kPooled, "as aligned as new makes it");
+#endif
+    static_assert(!BlockPool<4097, 8>::kPooled, "a larger block is not");
+    static_assert(!BlockPool<64, 64>::kPooled, "nor an over-aligned one");
+    static_assert(!BlockPool<std::size_t{64} * 1024 * 100, 8>::kPooled, "nor a huge one");
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 50; ++i) {
+        void* block = PoolFor<OverAligned>::allocate();
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+        std::memset(block, 1, sizeof(OverAligned));
+        blocks.push_back(block);
+    }
+    for (void* block : blocks) PoolFor<OverAligned>::release(block);
+
+    using HugePool = BlockPool<std::size_t{1} << 20, 8>;
+    void* huge = HugePool::allocate();
+    std::memset(huge, 2, std::size_t{1} << 20);
+    HugePool::release(huge);
+}
+
+#ifdef ORVANE_POOLS_CHECKED
+// Under AddressSanitizer the pools stay on, and each fault with a pooled
+// block is reported where it happens.
+class CheckedBlockPoolDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(CheckedBlockPoolDeathTest, UseAfterFree) {
+    EXPECT_DEATH(
+        {
+            auto* record = new PooledRecord{};
+            delete record;
+            static_cast<void>(*static_cast<volatile std::uint64_t*>(&record->words[1]));
+        },
+        "AddressSanitizer: use-after-poison");
+}
+
+TEST_F(CheckedBlockPoolDeathTest, DoubleFree) {
+    EXPECT_DEATH(
+        {
+            auto* record = new PooledRecord{};
+            delete record;
+            delete record;
+        },
+        "double free of a pooled block of 40 bytes");
+}
+
+TEST_F(CheckedBlockPoolDeathTest, WritePastTheBlock) {
+    EXPECT_DEATH(
+        {
+            // Two blocks side by side, both in use: a write one byte past
+            // the first does not reach into the second unnoticed.
+            auto* first = static_cast<unsigned char*>(OddPool::allocate());
+            auto* second = static_cast<unsigned char*>(OddPool::allocate());
+            static_cast<void>(second);
+            static_cast<volatile unsigned char*>(first)[24] = 1;
+        },
+        "AddressSanitizer");
+}
+
+TEST_F(CheckedBlockPoolDeathTest, BlockStillOutAtExitIsALeak) {
+    EXPECT_EXIT(
+        {
+            static_cast<void>(new PooledRecord{});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(23), "1 pooled block\\(s\\) of up to 40 bytes still allocated at exit");
+}
+#endif
 
 }  // namespace
 }  // namespace orvane

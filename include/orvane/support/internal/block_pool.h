@@ -1,42 +1,65 @@
-// BlockPool: free lists for the library's many small blocks of one size.
+// BlockPool: free lists for the library's many small blocks.
 //
-// Every value the demo reads is a handful of fixed-size blocks: its element
+// Every value the demo reads is a handful of small blocks: its element
 // record, the nodes of a dictionary and of each walk's copy of it, the
 // 100-slot arrays of vectors and of the walks' path stacks, the walks'
 // ranges, the comparators. They are made and freed by the million, and the
-// C library's allocator reaches its slow paths for several of those sizes
-// (a path array of 1,600 bytes is past its per-thread cache). So each size
-// has a free list of its own: a block that its owner deletes goes on the
-// list at once and is handed out again by the next new of that size.
+// C library's allocator reaches its slow paths for several of those sizes.
+// So blocks of a few KiB at most (and aligned no more than max_align_t) come
+// from free lists of our own; every other block, a huge or an over-aligned
+// one, is a plain allocation, exactly as new and delete would make it.
 //
 // The owners still make their blocks with new and free them with delete:
 // the class-level operator new and delete of a record, a node or a range,
-// or a container's own slot allocation, come here. Nothing is freed later
-// than its owner frees it. Fresh blocks are cut from chunks that are never
-// handed back to the system (a chunk's blocks stay on the lists for the
-// next values), which also saves the allocator's header on every block.
+// or a container's own slot allocation, come here.
 //
-// The lists are per thread, so containers used on different threads do not
-// share one; a block deleted on another thread than the one that made it
-// just joins that thread's list. Nothing here runs on the console control
-// handler's path, which allocates nothing.
+// How the blocks are kept (block_pool.cpp holds all but the common path):
+// - Sizes are grouped into classes of one stride each (8 bytes apart up to
+//   512, then 32 apart), so a type's blocks share their class with every
+//   type of about the same size.
+// - Each thread keeps a small reserve per class: a freed block goes onto it
+//   and the next allocation of that class takes it back, with no lock and no
+//   atomic operation. That is the path inline below.
+// - A reserve is bounded. Past its bound the newest blocks go back to a
+//   depot shared by all threads, where each block rejoins the free list of
+//   the chunk it was cut from; an empty reserve takes a chunk's whole free
+//   list from the depot before any fresh block is cut. A block freed on
+//   another thread than the one that made it is just as good a block there.
+// - A thread that ends gives its reserve and the chunk it was cutting back
+//   to the depot (a thread_local object's destructor).
+// - Chunks of 128 KiB are cut from regions of 2 MiB. A chunk whose blocks are
+//   all free stays with its class up to a few MiB in all, or else goes back
+//   to its region; regions whose chunks are all free go back to the system
+//   allocator once the free chunks pass the larger of a few MiB and the
+//   most the pools have had in use since a thread last ended. So a program
+//   that frees a large container gets its memory back when a thread ends,
+//   or at once with releaseThreadReserve(), and one that makes large
+//   values one after the other keeps reusing theirs.
 //
-// Under AddressSanitizer, and when ORVANE_PLAIN_ALLOCATION is defined, every
-// block is a plain allocation of its own, so that a leak, a double free or a
-// use after free is reported at the block where it happens.
-#ifndef ORVANE_SUPPORT_BLOCK_POOL_H
-#define ORVANE_SUPPORT_BLOCK_POOL_H
+// Under AddressSanitizer the pools stay on and are checked: free blocks and
+// the space between blocks are poisoned, so a use after free, a double free
+// or a write past a block is reported where it happens, and the blocks still
+// out when the program ends are reported as a leak. With
+// ORVANE_PLAIN_ALLOCATION defined (the CMake option of that name, which the
+// library's targets carry to their users) every block is a plain
+// allocation, so that a leak is attributed to the code that made the block.
+#ifndef ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
+#define ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
 
 #include <cstddef>
 #include <new>
 
 #include "orvane/support/export.h"
-#include "orvane/support/internal/out_of_line.h"
+#include "orvane/support/internal/prefetch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_POOLS_BYPASSED 1
+#define ORVANE_POOLS_CHECKED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer)
+#define ORVANE_POOLS_CHECKED 1
+#endif
+// MemorySanitizer would need every recycled block marked uninitialised.
+#if __has_feature(memory_sanitizer)
 #define ORVANE_POOLS_BYPASSED 1
 #endif
 #endif
@@ -45,71 +68,172 @@
 #endif
 
 namespace orvane {
+namespace pooling {
+
+// The largest block that is pooled, and the largest alignment.
+constexpr std::size_t kLargestPooledBlock = 4096;
+constexpr std::size_t kLargestPooledAlignment = alignof(std::max_align_t);
+
+// In the checked build every block is followed by a poisoned gap, so that a
+// write just past it is caught even when the next block is in use.
+#ifdef ORVANE_POOLS_CHECKED
+constexpr std::size_t kRedZone = 16;
+#else
+constexpr std::size_t kRedZone = 0;
+#endif
+
+constexpr std::size_t kFineStrideLimit = 512;
+
+constexpr bool isPooled(std::size_t size, std::size_t alignment) {
+#ifdef ORVANE_POOLS_BYPASSED
+    static_cast<void>(size);
+    static_cast<void>(alignment);
+    return false;
+#else
+    return size + kRedZone <= kLargestPooledBlock && alignment <= kLargestPooledAlignment;
+#endif
+}
+
+// The distance between the starts of two blocks of a class. A type aligned
+// to 16 has a size that is a multiple of 16, and so has its stride: every
+// block of its class is as aligned as the first.
+constexpr std::size_t strideFor(std::size_t size) {
+    const std::size_t padded = size + kRedZone < 8 ? 8 : size + kRedZone;
+    return padded <= kFineStrideLimit ? (padded + 7) / 8 * 8 : (padded + 31) / 32 * 32;
+}
+
+constexpr int classOf(std::size_t stride) {
+    return stride <= kFineStrideLimit
+               ? static_cast<int>(stride / 8 - 1)
+               : static_cast<int>(kFineStrideLimit / 8 + (stride - kFineStrideLimit) / 32 - 1);
+}
+
+constexpr int kClassCount = classOf(strideFor(kLargestPooledBlock - kRedZone)) + 1;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// A thread's reserve of one class: its free blocks, and how many more it
+// may take before it is full. A free that finds no room left (room below
+// 0 once counted down) goes to the depot; `room` and `limit` are 0 until the
+// thread first reaches the depot for the class, so that its first free goes
+// there too and the thread's farewell is set up before it holds anything.
+// The common path reads and writes only `head` and `room`.
+struct ThreadReserve {
+    FreeBlock* head;
+    int room;
+    int limit;  // how many blocks the reserve holds when room is 0
+};
+
+// Zero-initialised, so that reaching it costs no initialisation check; one
+// per process, also where the library is built as shared objects.
+ORVANE_EXPORT inline thread_local ThreadReserve threadReserves[kClassCount] = {};
+
+// The paths through the depot, in block_pool.cpp: a block for a reserve
+// that is empty, and a block for one that is full (its room already
+// counted below 0). Each is told which
+// reserves it serves, so that a second copy of the array above (in a
+// program that links the library in two ways) is served as well.
+ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls);
+ORVANE_EXPORT void giveToDepot(ThreadReserve* reserves, int cls, void* block);
+
+// The checked build's whole paths, with the poisoning.
+ORVANE_EXPORT void* takeCheckedBlock(int cls, std::size_t size);
+ORVANE_EXPORT void giveCheckedBlock(int cls, void* block, std::size_t size);
+
+// The process is ending on an error (error() outside a runner): the blocks
+// that are out then are not a leak, so the checked build does not report
+// them.
+ORVANE_EXPORT void noteEndingOnError();
+
+}  // namespace pooling
 
 template <std::size_t Size, std::size_t Alignment>
-class ORVANE_EXPORT BlockPool {
+class BlockPool {
 public:
+    static_assert(Alignment != 0 && (Alignment & (Alignment - 1)) == 0, "alignment is a power of two");
+
+    // Whether blocks of this size come from the free lists.
+    static constexpr bool kPooled = pooling::isPooled(Size, Alignment);
+
     // A block of Size bytes, aligned to Alignment; std::bad_alloc when
     // memory runs out, as new would.
     static void* allocate() {
-#ifdef ORVANE_POOLS_BYPASSED
-        return ::operator new(Size);
+        if constexpr (!kPooled) {
+            if constexpr (Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+                return ::operator new (Size, std::align_val_t{Alignment});
+            } else {
+                return ::operator new(Size);
+            }
+        } else {
+#ifdef ORVANE_POOLS_CHECKED
+            return pooling::takeCheckedBlock(kClass, Size);
 #else
-        FreeBlock* block = freeList;
-        if (block != nullptr) {
-            freeList = block->next;
-            return block;
-        }
-        return cutFreshBlock();
+            pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
+            pooling::FreeBlock* block = reserve.head;
+            if (block != nullptr) {
+                pooling::FreeBlock* next = block->next;
+                reserve.head = next;
+                ++reserve.room;
+                // The next block's link is read by the next allocation: it
+                // is asked for now, so that a large value's allocations do
+                // not each wait for a block freed long ago.
+                prefetchForReading(next);
+                return block;
+            }
+            return pooling::takeFromDepot(pooling::threadReserves, kClass);
 #endif
+        }
     }
 
     static void release(void* block) noexcept {
-#ifdef ORVANE_POOLS_BYPASSED
-        ::operator delete(block);
+        if constexpr (!kPooled) {
+            if constexpr (Alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+                ::operator delete (block, std::align_val_t{Alignment});
+            } else {
+                ::operator delete(block);
+            }
+        } else {
+#ifdef ORVANE_POOLS_CHECKED
+            pooling::giveCheckedBlock(kClass, block, Size);
 #else
-        FreeBlock* freed = static_cast<FreeBlock*>(block);
-        freed->next = freeList;
-        freeList = freed;
+            pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
+            if (--reserve.room >= 0) {
+                pooling::FreeBlock* freed = static_cast<pooling::FreeBlock*>(block);
+                freed->next = reserve.head;
+                reserve.head = freed;
+                return;
+            }
+            pooling::giveToDepot(pooling::threadReserves, kClass, block);
 #endif
+        }
     }
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-
-    static_assert(Alignment != 0 && (Alignment & (Alignment - 1)) == 0, "alignment is a power of two");
-    static_assert(Alignment <= alignof(std::max_align_t), "chunks come from operator new");
-
-    static constexpr std::size_t kBlockAlignment =
-        Alignment < alignof(FreeBlock) ? alignof(FreeBlock) : Alignment;
-    static constexpr std::size_t kStride =
-        ((Size < sizeof(FreeBlock) ? sizeof(FreeBlock) : Size) + kBlockAlignment - 1) / kBlockAlignment *
-        kBlockAlignment;
-    // About 64 KiB a chunk, and at least 16 blocks of the larger sizes.
-    static constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
-    static constexpr std::size_t kChunkBlocks = kStride * 16 > kChunkBytes ? 16 : kChunkBytes / kStride;
-
-    ORVANE_OUT_OF_LINE static void* cutFreshBlock() {
-        if (chunkCursor == chunkEnd) {
-            char* chunk = static_cast<char*>(::operator new(kStride* kChunkBlocks));
-            chunkCursor = chunk;
-            chunkEnd = chunk + kStride * kChunkBlocks;
-        }
-        void* block = chunkCursor;
-        chunkCursor += kStride;
-        return block;
-    }
-
-    static inline thread_local FreeBlock* freeList = nullptr;
-    static inline thread_local char* chunkCursor = nullptr;
-    static inline thread_local char* chunkEnd = nullptr;
+    static constexpr int kClass = pooling::classOf(pooling::strideFor(Size));
 };
 
 // The pool for blocks of type T.
 template <typename T>
 using PoolFor = BlockPool<sizeof(T), alignof(T)>;
+
+// What the pools hold, for tests and diagnostics. Blocks in the reserves of
+// other threads that are still running count as out.
+struct ORVANE_EXPORT PoolCounters {
+    std::size_t blocksOut;        // handed out and not yet freed
+    std::size_t blocksInReserve;  // free, in the depot or the calling thread's reserve
+    std::size_t chunksInUse;      // chunks of 128 KiB that hold blocks of a class
+    std::size_t regionsHeld;      // regions of 2 MiB taken from the system allocator
+    std::size_t bytesHeld;        // their bytes
+};
+ORVANE_EXPORT PoolCounters poolCounters();
+
+// Gives the calling thread's reserves back to the depot at once, as its end
+// would, and the regions whose chunks are all free back to the system
+// allocator past a few MiB. A thread that stays idle for long, or a program
+// that has freed a large container, can call it; so do the tests.
+ORVANE_EXPORT void releaseThreadReserve();
 
 }  // namespace orvane
 

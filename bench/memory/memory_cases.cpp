@@ -1,0 +1,183 @@
+// Memory of a program that uses the library's containers with threads, for
+// the README's table: each case does what its name says, then the program
+// reports its resident set and address space (from /proc/self/status), once
+// as it stands and once after malloc_trim gave the C library's free memory
+// back to the system. Linux only.
+//
+//     memory_cases threads [COUNT] | handoff | large | perthread | aligned | big
+#include <malloc.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvane/collections/foreach.h"
+#include "orvane/collections/map.h"
+#include "orvane/collections/stack.h"
+#include "orvane/collections/vector.h"
+
+namespace {
+
+using orvane::Map;
+using orvane::Stack;
+using orvane::Vector;
+
+void report(const char* when) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string rss;
+    std::string size;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = line.substr(6);
+        if (line.rfind("VmSize:", 0) == 0) size = line.substr(7);
+    }
+    std::printf("%-14s resident %s, address space %s\n", when, rss.c_str(), size.c_str());
+}
+
+// A map of 500 string keys to vectors, and a stack, made and freed.
+void shortLivedWork() {
+    auto* map = new Map<std::string, Vector<int>*>();
+    Stack<std::string> stack;
+    for (int i = 0; i < 500; ++i) {
+        auto* values = new Vector<int>();
+        values->add(i);
+        map->put("key number " + std::to_string(i), values);
+        stack.push(std::to_string(i));
+    }
+    for (const std::string& key : orvane::_fe::CRange<Map<std::string, Vector<int>*>>(*map))
+        delete map->get(key);
+    delete map;
+}
+
+void threads(int count) {
+    for (int round = 0; round < count / 8; ++round) {
+        std::vector<std::thread> running;
+        for (int i = 0; i < 8; ++i) running.emplace_back(shortLivedWork);
+        for (std::thread& thread : running) thread.join();
+    }
+}
+
+void handoff() {
+    struct Parcel {
+        Map<std::string, int>* map;
+        Vector<std::string>* vector;
+    };
+    constexpr int kHandOffs = 200000;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Parcel> queue;
+    std::thread producer([&] {
+        for (int n = 0; n < kHandOffs; ++n) {
+            Parcel parcel{new Map<std::string, int>(), new Vector<std::string>()};
+            for (int i = 0; i < 100; ++i) parcel.map->put("entry " + std::to_string(i), i);
+            parcel.vector->add("item");
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return queue.size() < 16; });
+            queue.push_back(parcel);
+            changed.notify_all();
+        }
+    });
+    std::thread consumer([&] {
+        for (int n = 0; n < kHandOffs; ++n) {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return !queue.empty(); });
+            Parcel parcel = queue.front();
+            queue.pop_front();
+            changed.notify_all();
+            guard.unlock();
+            delete parcel.map;
+            delete parcel.vector;
+        }
+    });
+    producer.join();
+    consumer.join();
+}
+
+void large() {
+    std::thread([] {
+        auto* map = new Map<std::string, int>();
+        for (int i = 0; i < 3000000; ++i) map->put("a key of some length " + std::to_string(i), i);
+        report("at the peak");
+        delete map;
+    }).join();
+    // Small work after it.
+    Map<std::string, int> small;
+    for (int i = 0; i < 100; ++i) small.put(std::to_string(i), i);
+}
+
+void perThread() {
+    for (int round = 0; round < 20000 / 8; ++round) {
+        std::vector<std::thread> running;
+        for (int i = 0; i < 8; ++i) {
+            running.emplace_back([] {
+                Map<int, int> map;
+                for (int k = 0; k < 100; ++k) map.put(k, k);
+            });
+        }
+        for (std::thread& thread : running) thread.join();
+    }
+}
+
+struct alignas(32) Aligned {
+    double values[3];
+};
+
+void aligned() {
+    auto* vector = new Vector<Aligned>();
+    auto* map = new Map<int, Aligned>();
+    bool ok = true;
+    for (int i = 0; i < 1000; ++i) {
+        vector->add(Aligned{{1.0 * i, 0, 0}});
+        map->put(i, Aligned{{2.0 * i, 0, 0}});
+    }
+    for (int i = 0; i < 1000; ++i) {
+        ok = ok && reinterpret_cast<std::uintptr_t>(&(*vector)[i]) % 32 == 0 &&
+             (*vector)[i].values[0] == 1.0 * i && map->get(i).values[0] == 2.0 * i;
+    }
+    delete vector;
+    delete map;
+    std::printf("aligned items: %s\n", ok ? "aligned and intact" : "WRONG");
+}
+
+struct Big {
+    unsigned char bytes[64 * 1024];
+};
+
+void big() {
+    auto* vector = new Vector<Big>();
+    vector->add(Big{});
+    report("with the vector");
+    delete vector;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string which = argc > 1 ? argv[1] : "";
+    if (which == "threads") {
+        threads(argc > 2 ? std::stoi(argv[2]) : 10000);
+    } else if (which == "handoff") {
+        handoff();
+    } else if (which == "large") {
+        large();
+    } else if (which == "perthread") {
+        perThread();
+    } else if (which == "aligned") {
+        aligned();
+    } else if (which == "big") {
+        big();
+    } else {
+        std::fprintf(stderr, "usage: memory_cases threads [COUNT]|handoff|large|perthread|aligned|big\n");
+        return 2;
+    }
+    report("at the end");
+    malloc_trim(0);
+    report("after trim");
+    return 0;
+}

@@ -1,0 +1,152 @@
+// The free lists across threads, seen through the pools' own counters:
+// threads that end give their reserves back, blocks freed on one thread are
+// used again by another, and memory a large container held goes back once
+// it is freed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvane/collections/foreach.h"
+#include "orvane/collections/map.h"
+#include "orvane/collections/stack.h"
+#include "orvane/collections/vector.h"
+#include "orvane/support/internal/block_pool.h"
+
+namespace orvane {
+namespace {
+
+// More than the pools keep free once a container is gone (a few MiB), and
+// less than any of the cases below makes.
+constexpr std::size_t kBoundAbove = std::size_t{8} * 1024 * 1024;
+
+// The counters with this thread's reserves given back first, so that what
+// this thread last freed does not count.
+PoolCounters settledCounters() {
+    releaseThreadReserve();
+    return poolCounters();
+}
+
+// What one short-lived thread does: a map of string keys, vectors, a stack,
+// a walk over the map.
+void buildAndFree(int keys) {
+    auto* map = new Map<std::string, Vector<int>*>();
+    Stack<std::string> stack;
+    for (int i = 0; i < keys; ++i) {
+        auto* values = new Vector<int>();
+        values->add(i);
+        map->put("key number " + std::to_string(i), values);
+        stack.push(std::to_string(i));
+    }
+    for (const std::string& key : _fe::CRange<Map<std::string, Vector<int>*>>(*map)) delete map->get(key);
+    delete map;
+}
+
+TEST(PoolThreadsTest, ThreadsThatEndGiveTheirReservesBack) {
+    const PoolCounters before = settledCounters();
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i) threads.emplace_back(buildAndFree, 500);
+        for (std::thread& thread : threads) thread.join();
+    }
+    const PoolCounters after = settledCounters();
+    EXPECT_EQ(after.blocksOut, before.blocksOut);
+    EXPECT_LE(after.bytesHeld, before.bytesHeld + kBoundAbove);
+}
+
+// A producer makes containers, a consumer frees them: the consumer's reserve
+// fills and passes its blocks on, and the producer takes them up.
+TEST(PoolThreadsTest, ContainersHandedToAnotherThread) {
+    struct Parcel {
+        Map<std::string, int>* map;
+        Vector<std::string>* vector;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Parcel> queue;
+    constexpr int kHandOffs = 4000;
+
+    const PoolCounters before = settledCounters();
+    std::thread producer([&] {
+        for (int n = 0; n < kHandOffs; ++n) {
+            Parcel parcel{new Map<std::string, int>(), new Vector<std::string>()};
+            for (int i = 0; i < 100; ++i) parcel.map->put("entry " + std::to_string(i), i);
+            parcel.vector->add("item");
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return queue.size() < 8; });
+            queue.push_back(parcel);
+            changed.notify_all();
+        }
+    });
+    std::thread consumer([&] {
+        for (int n = 0; n < kHandOffs; ++n) {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return !queue.empty(); });
+            Parcel parcel = queue.front();
+            queue.pop_front();
+            changed.notify_all();
+            guard.unlock();
+            EXPECT_EQ(parcel.map->get("entry 99"), 99);
+            delete parcel.map;
+            delete parcel.vector;
+        }
+    });
+    producer.join();
+    consumer.join();
+    const PoolCounters after = settledCounters();
+    EXPECT_EQ(after.blocksOut, before.blocksOut);
+    EXPECT_LE(after.bytesHeld, before.bytesHeld + kBoundAbove);
+}
+
+TEST(PoolThreadsTest, BlocksFreedOnAnotherThreadAreUsedAgain) {
+    const PoolCounters before = settledCounters();
+    auto* map = new Map<int, int>();
+    std::thread([&] {
+        for (int i = 0; i < 20000; ++i) map->put(i, i);
+    }).join();
+    const PoolCounters built = settledCounters();
+    EXPECT_GT(built.blocksOut, before.blocksOut + 19999);
+    std::thread([&] { delete map; }).join();
+    const PoolCounters freed = settledCounters();
+    EXPECT_EQ(freed.blocksOut, before.blocksOut);
+    std::thread([&] {
+        Map<int, int> again;
+        for (int i = 0; i < 20000; ++i) again.put(i, i);
+        // The freed nodes are taken up again: no region is added.
+        EXPECT_LE(poolCounters().regionsHeld, std::max(freed.regionsHeld, std::size_t{1}));
+    }).join();
+}
+
+// Made and freed on a thread that then ends, or on this thread, which then
+// gives its reserves back: either way the memory goes back.
+TEST(PoolThreadsTest, ALargeContainerFreedGivesItsMemoryBack) {
+    for (const bool onAThread : {true, false}) {
+        const PoolCounters before = settledCounters();
+        auto work = [&] {
+            auto* map = new Map<std::string, int>();
+            for (int i = 0; i < 300000; ++i) map->put("a key of some length " + std::to_string(i), i);
+            const PoolCounters full = poolCounters();
+            EXPECT_GT(full.bytesHeld, std::size_t{16} * 1024 * 1024);
+            EXPECT_GE(full.blocksOut, before.blocksOut + 300000);
+            delete map;
+        };
+        if (onAThread) {
+            std::thread(work).join();
+        } else {
+            work();
+        }
+        const PoolCounters after = settledCounters();
+        EXPECT_EQ(after.blocksOut, before.blocksOut) << onAThread;
+        EXPECT_LE(after.bytesHeld, before.bytesHeld + kBoundAbove) << onAThread;
+        EXPECT_LE(after.blocksInReserve * 64, kBoundAbove) << onAThread;
+    }
+}
+
+}  // namespace
+}  // namespace orvane
