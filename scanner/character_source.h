@@ -41,6 +41,13 @@
 #include <string>
 #include <type_traits>
 
+// SSE2 is part of every x86-64 processor; elsewhere the word-at-a-time loops
+// do the searching.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__SSE2__)
+#include <emmintrin.h>
+#define ORVANE_SCANNER_SSE2 1
+#endif
+
 #include "orvane/collections/stack.h"
 #include "orvane/scanner/token_scanner.h"
 #include "orvane/support/internal/assertions.h"
@@ -68,22 +75,39 @@ public:
     }
 };
 
-// The first character at or after `start` that is no blank, or `end`.
-// Indentation comes in long runs of spaces, which are passed eight at a time
-// once a blank is followed by a space; a lone blank between tokens costs no
-// more than a test. Comparing a whole word with eight spaces does not depend
-// on the byte order.
-inline const char* skipBlanks(const char* start, const char* end) {
+// A run of spaces, from its second one: sixteen at a time, and the first
+// other character among them found at once, where the processor has SSE2;
+// then eight at a time (comparing a whole word with eight spaces does not
+// depend on the byte order). Out of the way of the lone blanks between
+// tokens.
+ORVANE_OUT_OF_LINE inline const char* skipSpaceRun(const char* start, const char* end) {
+#if defined(ORVANE_SCANNER_SSE2)
+    while (end - start >= 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+        const auto spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))));
+        if (spaces != 0xFFFFu) return start + __builtin_ctz(~spaces);
+        start += 16;
+    }
+#endif
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+    while (end - start >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, start, sizeof word);
+        if (word != kEightSpaces) break;
+        start += 8;
+    }
+    return start;
+}
+
+// The first character at or after `start` that is no blank, or `end`.
+// Indentation comes in long runs of spaces, which are passed by the run
+// once a blank is followed by a space; a lone blank between tokens costs no
+// more than a test.
+inline const char* skipBlanks(const char* start, const char* end) {
     while (start != end && ascii::isWhitespace(ascii::codeOf(*start))) {
         ++start;
-        if (start == end || *start != ' ') continue;
-        while (end - start >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, start, sizeof word);
-            if (word != kEightSpaces) break;
-            start += 8;
-        }
+        if (start != end && *start == ' ') start = skipSpaceRun(start, end);
     }
     return start;
 }

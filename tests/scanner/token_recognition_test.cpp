@@ -89,6 +89,11 @@ const TokenCase kTokenCases[] = {
     // and without blanks between them.
     {DEMO, "[\n                    1,\n        \"a\"  ]", {"[", "1", ",", "\"a\"", "]"}},
     {DEMO, std::string(17, ' ') + "\t" + std::string(9, ' ') + "x" + std::string(8, ' '), {"x"}},
+    // Runs passed sixteen and eight at a time, ending at each place of a
+    // block, with other whitespace in them.
+    {DEMO, "a" + std::string(16, ' ') + "b" + std::string(15, ' ') + "c" + std::string(33, ' ') + "d", {"a", "b", "c", "d"}},
+    {DEMO, "[  " + std::string(4, ' ') + "\n" + std::string(20, ' ') + "\r\n" + std::string(31, ' ') + "]", {"[", "]"}},
+    {DEMO, std::string(40, ' ') + "7" + std::string(47, ' '), {"7"}},
     {DEMO, "12,34 ,5 6", {"12", ",", "34", ",", "5", "6"}},
     {DEMO, "true]false}x:", {"true", "]", "false", "}", "x", ":"}},
 
