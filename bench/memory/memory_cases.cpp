@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -55,10 +56,11 @@ void shortLivedWork() {
     delete map;
 }
 
+// COUNT threads in all, 8 at a time (fewer in the last round).
 void threads(int count) {
-    for (int round = 0; round < count / 8; ++round) {
+    for (int started = 0; started < count; started += 8) {
         std::vector<std::thread> running;
-        for (int i = 0; i < 8; ++i) running.emplace_back(shortLivedWork);
+        for (int i = started; i < count && i < started + 8; ++i) running.emplace_back(shortLivedWork);
         for (std::thread& thread : running) thread.join();
     }
 }
