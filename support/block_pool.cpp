@@ -80,7 +80,7 @@ static_assert(classOf(strideOfClass(0)) == 0 && classOf(strideOfClass(63)) == 63
                   classOf(strideOfClass(64)) == 64 &&
                   classOf(strideOfClass(kClassCount - 1)) == kClassCount - 1,
               "every class has the stride it is found by");
-static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledBlock - kRedZone), "the last class");
+static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledSize), "the last class");
 
 int reserveLimit(int cls, int growths) {
     const std::size_t blocks = (kReserveBytes << growths) / strideOfClass(cls);
@@ -796,14 +796,31 @@ void giveCheckedBlock(int cls, void* block, std::size_t size) {
 
 void noteEndingOnError() { endingOnError = true; }
 #else
+// A program built with AddressSanitizer, the library without: its blocks
+// take the common path of BlockPool, in the class this build gives their
+// size (its own class counts the gap the checked build puts after a block).
 void* takeCheckedBlock(int cls, std::size_t size) {
-    static_cast<void>(size);
-    return takeFromDepot(threadReserves, cls);
+    static_cast<void>(cls);
+    const int own = classOf(strideFor(size));
+    ThreadReserve& reserve = threadReserves[own];
+    FreeBlock* block = reserve.head;
+    if (block == nullptr) return takeFromDepot(threadReserves, own);
+    reserve.head = block->next;
+    ++reserve.room;
+    return block;
 }
 
 void giveCheckedBlock(int cls, void* block, std::size_t size) {
-    static_cast<void>(size);
-    giveToDepot(threadReserves, cls, block);
+    static_cast<void>(cls);
+    const int own = classOf(strideFor(size));
+    ThreadReserve& reserve = threadReserves[own];
+    if (--reserve.room >= 0) {
+        FreeBlock* freed = static_cast<FreeBlock*>(block);
+        freed->next = reserve.head;
+        reserve.head = freed;
+        return;
+    }
+    giveToDepot(threadReserves, own, block);
 }
 
 void noteEndingOnError() {}

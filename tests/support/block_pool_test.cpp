@@ -90,10 +90,10 @@ struct alignas(64) OverAligned {
 
 TEST(BlockPoolTest, LargeAndOverAlignedBlocksArePlainAllocations) {
 #ifndef ORVANE_POOLS_BYPASSED
-    static_assert(BlockPool<4096 - pooling::kRedZone, 8>::kPooled, "a block of 4 KiB is pooled");
+    static_assert(BlockPool<pooling::kLargestPooledSize, 8>::kPooled, "a block of nearly 4 KiB is pooled");
     static_assert(BlockPool<16, alignof(std::max_align_t)>::kPooled, "as aligned as new makes it");
 #endif
-    static_assert(!BlockPool<4097, 8>::kPooled, "a larger block is not");
+    static_assert(!BlockPool<pooling::kLargestPooledSize + 1, 8>::kPooled, "a larger block is not");
     static_assert(!BlockPool<64, 64>::kPooled, "nor an over-aligned one");
     static_assert(!BlockPool<std::size_t{64} * 1024 * 100, 8>::kPooled, "nor a huge one");
 
@@ -111,6 +111,43 @@ TEST(BlockPoolTest, LargeAndOverAlignedBlocksArePlainAllocations) {
     std::memset(huge, 2, std::size_t{1} << 20);
     HugePool::release(huge);
 }
+
+#if !defined(ORVANE_POOLS_CHECKED) && !defined(ORVANE_POOLS_BYPASSED)
+// A program built with AddressSanitizer against this library takes and
+// gives its blocks through the checked calls, naming the class its own
+// build gives the size (the gap after a block counted). Its blocks and the
+// library's are one pool: a block freed either way is the next one handed
+// out either way, and none goes missing from the counters, past the
+// reserve's bound too.
+TEST(BlockPoolTest, AProgramBuiltWithAddressSanitizerSharesThePools) {
+    constexpr std::size_t kSize = sizeof(PooledRecord);
+    constexpr int kItsClass = pooling::classOf(pooling::strideFor(kSize + pooling::kCheckedRedZone));
+    using Pool = PoolFor<PooledRecord>;
+    releaseThreadReserve();
+    const std::size_t before = poolCounters().blocksOut;
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20000; ++i) {
+        blocks.push_back(i % 2 == 0 ? pooling::takeCheckedBlock(kItsClass, kSize) : Pool::allocate());
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 3 == 0) {
+            pooling::giveCheckedBlock(kItsClass, blocks[i], kSize);
+        } else {
+            Pool::release(blocks[i]);
+        }
+    }
+    releaseThreadReserve();
+    EXPECT_EQ(poolCounters().blocksOut, before);
+
+    void* block = Pool::allocate();
+    Pool::release(block);
+    EXPECT_EQ(pooling::takeCheckedBlock(kItsClass, kSize), block);
+    pooling::giveCheckedBlock(kItsClass, block, kSize);
+    EXPECT_EQ(Pool::allocate(), block);
+    Pool::release(block);
+}
+#endif
 
 #ifdef ORVANE_POOLS_CHECKED
 // Under AddressSanitizer the pools stay on, and each fault with a pooled

@@ -70,17 +70,22 @@
 namespace orvane {
 namespace pooling {
 
-// The largest block that is pooled, and the largest alignment.
-constexpr std::size_t kLargestPooledBlock = 4096;
-constexpr std::size_t kLargestPooledAlignment = alignof(std::max_align_t);
-
 // In the checked build every block is followed by a poisoned gap, so that a
 // write just past it is caught even when the next block is in use.
+constexpr std::size_t kCheckedRedZone = 16;
 #ifdef ORVANE_POOLS_CHECKED
-constexpr std::size_t kRedZone = 16;
+constexpr std::size_t kRedZone = kCheckedRedZone;
 #else
 constexpr std::size_t kRedZone = 0;
 #endif
+
+// The largest block that is pooled, and the largest alignment. The sizes
+// pooled are the same in the checked build, whose largest stride, gap and
+// all, is 4 KiB: a program built with AddressSanitizer against a library
+// built without it (or the other way round) agrees with it on which blocks
+// are pooled.
+constexpr std::size_t kLargestPooledSize = 4096 - kCheckedRedZone;
+constexpr std::size_t kLargestPooledAlignment = alignof(std::max_align_t);
 
 constexpr std::size_t kFineStrideLimit = 512;
 
@@ -93,7 +98,7 @@ constexpr bool isPooled(std::size_t size, std::size_t alignment) {
     static_cast<void>(alignment);
     return false;
 #else
-    return size + kRedZone <= kLargestPooledBlock && alignment <= kLargestPooledAlignment;
+    return size <= kLargestPooledSize && alignment <= kLargestPooledAlignment;
 #endif
 }
 
@@ -111,7 +116,7 @@ constexpr int classOf(std::size_t stride) {
                : static_cast<int>(kFineStrideLimit / 8 + (stride - kFineStrideLimit) / 32 - 1);
 }
 
-constexpr int kClassCount = classOf(strideFor(kLargestPooledBlock - kRedZone)) + 1;
+constexpr int kClassCount = classOf(strideFor(kLargestPooledSize)) + 1;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -141,7 +146,10 @@ ORVANE_EXPORT inline thread_local ThreadReserve threadReserves[kClassCount] = {}
 ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls);
 ORVANE_EXPORT void giveToDepot(ThreadReserve* reserves, int cls, void* block);
 
-// The checked build's whole paths, with the poisoning.
+// The checked build's whole paths, with the poisoning. A library built
+// without AddressSanitizer serves them too, for a program built with it:
+// there they take the common path, in the class of the block's size without
+// the gap, so that its blocks and the library's own are kept alike.
 ORVANE_EXPORT void* takeCheckedBlock(int cls, std::size_t size);
 ORVANE_EXPORT void giveCheckedBlock(int cls, void* block, std::size_t size);
 
