@@ -47,8 +47,10 @@ struct JSONElement {
         JSONDictionaryEntries* dictionaryValue;
     };
 
-    // Records are blocks of their pool; still made with new and freed with
-    // delete, and still plain (no constructor or destructor).
+    // Records are blocks of their pool, which the class's own operator new
+    // and delete take and give back: a record is made with new and freed
+    // with delete like any other object, and is plain (no constructor or
+    // destructor).
     ORVANE_POOLED_BLOCKS(JSONElement)
 };
 
