@@ -26,7 +26,7 @@ ORVANE_OUT_OF_LINE void disposeDictionary(JSONDictionaryEntries* entries) {
 void disposeJSON(JSONElement* element) {
     switch (element->type) {
         case JSONString:
-            delete element->stringValue;
+            deleteStringValue(element->stringValue);
             break;
         case JSONArray:
             disposeArray(element->arrayValue);

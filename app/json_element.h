@@ -9,7 +9,9 @@
 #define ORVANE_APP_JSON_ELEMENT_H
 
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "orvane/collections/map.h"
 #include "orvane/collections/vector.h"
@@ -47,10 +49,25 @@ struct JSONElement {
         JSONDictionaryEntries* dictionaryValue;
     };
 
-    // Records are blocks of their pool; still made with new and freed with
-    // delete, and still plain (no constructor or destructor).
+    // Records are blocks of their pool, which the class's own operator new
+    // and delete take and give back: a record is made with new and freed
+    // with delete like any other object, and is plain (no constructor or
+    // destructor).
     ORVANE_POOLED_BLOCKS(JSONElement)
 };
+
+// A string value's text object is a block of the pools, as the records are:
+// from the C library's allocator each of these 32-byte objects would take 48
+// bytes (its header and rounding), and one is made for every string value.
+// Made only by newStringValue and freed only by deleteStringValue.
+inline std::string* newStringValue(std::string&& text) {
+    return new (PoolFor<std::string>::allocate()) std::string(std::move(text));
+}
+
+inline void deleteStringValue(std::string* text) noexcept {
+    text->~basic_string();
+    PoolFor<std::string>::release(text);
+}
 
 // Frees the element and everything it owns. The pointer must not be null,
 // and neither may any element pointer inside its containers.

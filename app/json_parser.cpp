@@ -281,11 +281,10 @@ ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
 
 // The token, quotes and all, becomes the string.
 ORVANE_OUT_OF_LINE JSONElement* newStringElement(std::string& token) {
-    std::unique_ptr<std::string> text(new std::string(std::move(token)));
-    JSONElement* element = new JSONElement;
+    std::unique_ptr<JSONElement> element(new JSONElement);
     element->type = JSONString;
-    element->stringValue = text.release();
-    return element;
+    element->stringValue = newStringValue(std::move(token));
+    return element.release();
 }
 
 JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels);

@@ -42,8 +42,7 @@ BUILD_TOOLS = {
     "wine": "the Windows tests", "wineserver": "the Windows tests", "wineboot": "the Windows tests",
     "llvm-symbolizer": "readable fuzz and sanitizer reports",
     "setpriv": "the unreadable-file tests, run as another user",
-    "doxygen": "make docs, the API reference",
-    "doxygen": "make docs, through the docs target",
+    "doxygen": "make docs, the API reference, through the docs target",
 }
 # Only the install script asks for it, and only for a caller that is not
 # root and so has it.

@@ -24,7 +24,7 @@ JSONElement* makeInteger(int value) {
 JSONElement* makeString(const std::string& text) {
     JSONElement* element = new JSONElement;
     element->type = JSONString;
-    element->stringValue = new std::string(text);
+    element->stringValue = newStringValue(std::string(text));
     return element;
 }
 

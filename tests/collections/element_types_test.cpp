@@ -1,6 +1,6 @@
 // Containers of element types that the free lists do not serve: over-aligned
-// and large ones are plain allocations, as every block was before the free
-// lists, and behave like any other.
+// and large ones are plain allocations, exactly as new and delete make them,
+// and behave like any other.
 #include <gtest/gtest.h>
 
 #include <cstdint>

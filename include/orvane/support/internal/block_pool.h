@@ -9,9 +9,9 @@
 // from free lists of our own; every other block, a huge or an over-aligned
 // one, is a plain allocation, exactly as new and delete would make it.
 //
-// The owners still make their blocks with new and free them with delete:
-// the class-level operator new and delete of a record, a node or a range,
-// or a container's own slot allocation, come here.
+// The owners make their blocks with new and free them with delete, like
+// any other object's: the class-level operator new and delete of a record,
+// a node or a range, or a container's own slot allocation, come here.
 //
 // How the blocks are kept (block_pool.cpp holds all but the common path):
 // - Sizes are grouped into classes of one stride each (8 bytes apart up to
