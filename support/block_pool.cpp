@@ -16,23 +16,6 @@
 #include <new>
 #include <thread>
 
-#if defined(__linux__) && !defined(ORVANE_POOLS_CHECKED)
-#include <sys/mman.h>
-#define ORVANE_REGIONS_MAPPED 1
-// LeakSanitizer's calls, there when a program built with it links this
-// library built without it: the regions are shown to it as memory to search
-// for pointers, as the C library's blocks are, so that a block of the C
-// library's that only a pooled block points to is not taken for a leak.
-extern "C" {
-// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
-__attribute__((weak)) void __lsan_register_root_region(const void* begin, std::size_t size);
-// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
-__attribute__((weak)) void __lsan_unregister_root_region(const void* begin, std::size_t size);
-}
-#else
-#define ORVANE_REGIONS_MAPPED 0
-#endif
-
 #ifdef ORVANE_POOLS_CHECKED
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
@@ -42,12 +25,13 @@ namespace orvane {
 namespace pooling {
 namespace {
 
-// A chunk is aligned to its size (kChunkBytes, in block_pool.h), so a
-// block's chunk is its address with the low bits cleared. 512 KiB leave
-// little unused at a chunk's end for the larger blocks: the 100-slot arrays
-// of 800 bytes leave 0.05 % of their chunks unused, where chunks of 128 KiB
-// left 0.5 %.
-constexpr std::size_t kChunksPerRegion = 4;
+// A chunk is aligned to its size, so a block's chunk is its address with the
+// low bits cleared. 128 KiB leave little unused at a chunk's end for the
+// larger blocks (a 100-slot array of 800 bytes wastes 0.5 %); regions of
+// 2 MiB are few enough that the C library's own bookkeeping for them costs
+// about 0.2 % of what they hold.
+constexpr std::size_t kChunkBytes = std::size_t{128} * 1024;
+constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
 // A class keeps chunks whose blocks are all free, for its next blocks, up to
 // this many bytes in all; the others go back to their regions.
@@ -69,7 +53,7 @@ constexpr std::size_t kKeptRegionBytes = std::size_t{2} * 1024 * 1024;
 constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
 constexpr int kReserveGrowths = 2;
 constexpr unsigned kReserveLeastBlocks = 16;
-constexpr std::size_t kChunkHeaderBytes = 48;
+constexpr std::size_t kChunkHeaderBytes = 64;
 
 constexpr std::size_t strideOfClass(int cls) {
     const std::size_t index = static_cast<std::size_t>(cls);
@@ -254,46 +238,13 @@ void relistRegion(RegionStore& regions, Region* region) {
     region->list = target;
 }
 
-// A region's memory. On Linux a region is a mapping of its own, cut to the
-// chunks' alignment: an aligned block of the C library's of that size is a
-// mapping too, with two pages of its bookkeeping touched beside every region
-// (0.4 % of what the regions hold). Elsewhere, and in the checked build
-// (whose regions LeakSanitizer searches as blocks of the C library's), a
-// region is an aligned block of the C library's.
-#if ORVANE_REGIONS_MAPPED
-char* takeRegionMemory() {
-    const std::size_t mapped = kRegionBytes + kChunkBytes;
-    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    char* start = static_cast<char*>(memory);
-    const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(start) & (kChunkBytes - 1);
-    const std::size_t before = misalignment == 0 ? 0 : kChunkBytes - misalignment;
-    if (before > 0) munmap(start, before);
-    munmap(start + before + kRegionBytes, mapped - before - kRegionBytes);
-    char* base = start + before;
-    if (__lsan_register_root_region != nullptr) __lsan_register_root_region(base, kRegionBytes);
-    return base;
-}
-
-void giveRegionMemory(char* base) {
-    if (__lsan_unregister_root_region != nullptr) __lsan_unregister_root_region(base, kRegionBytes);
-    munmap(base, kRegionBytes);
-}
-#else
-char* takeRegionMemory() {
-    return static_cast<char*>(::operator new (kRegionBytes, std::align_val_t{kChunkBytes}));
-}
-
-void giveRegionMemory(char* base) { ::operator delete (base, std::align_val_t{kChunkBytes}); }
-#endif
-
 Region* newRegion(RegionStore& regions) {
-    char* base = takeRegionMemory();
+    char* base = static_cast<char*>(::operator new (kRegionBytes, std::align_val_t{kChunkBytes}));
     Region* region = nullptr;
     try {
         region = new Region{base, nullptr, nullptr, nullptr, 0, 0, kRegionInNoList};
     } catch (...) {
-        giveRegionMemory(base);
+        ::operator delete (base, std::align_val_t{kChunkBytes});
         throw;
     }
 #ifdef ORVANE_POOLS_CHECKED
@@ -310,7 +261,7 @@ void deleteRegion(Region* region) {
 #ifdef ORVANE_POOLS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(region->base, kRegionBytes);
 #endif
-    giveRegionMemory(region->base);
+    ::operator delete (region->base, std::align_val_t{kChunkBytes});
     delete region;
 }
 

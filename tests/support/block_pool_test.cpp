@@ -50,14 +50,9 @@ void checkBlocksAreWholeAndApart(int count) {
     for (unsigned char* block : blocks) Pool::release(block);
 }
 
-// As many blocks as three chunks hold, and one more.
-constexpr int blocksInThreeChunks(std::size_t size) {
-    return static_cast<int>(3 * pooling::kChunkBytes / pooling::strideFor(size)) + 1;
-}
-
 TEST(BlockPoolTest, BlocksAreDistinctAlignedAndWholeAcrossChunks) {
-    checkBlocksAreWholeAndApart<OddPool, 24>(blocksInThreeChunks(24));
-    checkBlocksAreWholeAndApart<LargePool, 4000>(blocksInThreeChunks(4000));
+    checkBlocksAreWholeAndApart<OddPool, 24>(10000);
+    checkBlocksAreWholeAndApart<LargePool, 4000>(100);
 }
 
 TEST(BlockPoolTest, AClassTakesItsBlocksFromItsPoolAndReusesThem) {

@@ -27,7 +27,7 @@
 //   another thread than the one that made it is just as good a block there.
 // - A thread that ends gives its reserve and the chunk it was cutting back
 //   to the depot (a thread_local object's destructor).
-// - Chunks of 512 KiB are cut from regions of 2 MiB. A chunk whose blocks are
+// - Chunks of 128 KiB are cut from regions of 2 MiB. A chunk whose blocks are
 //   all free stays with its class up to a few MiB in all, or else goes back
 //   to its region; regions whose chunks are all free go back to the system
 //   allocator once the free chunks pass the larger of a few MiB and the
@@ -88,9 +88,6 @@ constexpr std::size_t kLargestPooledSize = 4096 - kCheckedRedZone;
 constexpr std::size_t kLargestPooledAlignment = alignof(std::max_align_t);
 
 constexpr std::size_t kFineStrideLimit = 512;
-
-// Blocks are cut from chunks of this many bytes, each aligned to its size.
-constexpr std::size_t kChunkBytes = std::size_t{512} * 1024;
 
 constexpr bool isPooled(std::size_t size, std::size_t alignment) {
 #ifdef ORVANE_POOLS_BYPASSED
@@ -234,7 +231,7 @@ using PoolFor = BlockPool<sizeof(T), alignof(T)>;
 struct ORVANE_EXPORT PoolCounters {
     std::size_t blocksOut;        // handed out and not yet freed
     std::size_t blocksInReserve;  // free, in the depot or the calling thread's reserve
-    std::size_t chunksInUse;      // chunks (kChunkBytes) that hold blocks of a class
+    std::size_t chunksInUse;      // chunks of 128 KiB that hold blocks of a class
     std::size_t regionsHeld;      // regions of 2 MiB taken from the system allocator
     std::size_t bytesHeld;        // their bytes
 };
