@@ -135,8 +135,20 @@ inline const char* skipDigits(const char* start, const char* end) {
     return start;
 }
 
-// The first `delimiter` at or after `start`, or `end`.
+// The first `delimiter` at or after `start`, or `end`. Most strings are
+// short, and for them a call of memchr costs more than its search: where the
+// processor has SSE2 and sixteen characters are at hand, they are looked at
+// at once first.
 inline const char* findChar(const char* start, const char* end, char delimiter) {
+#if defined(ORVANE_SCANNER_SSE2)
+    if (end - start >= 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+        const auto hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(delimiter))));
+        if (hits != 0) return start + __builtin_ctz(hits);
+        start += 16;
+    }
+#endif
     const void* const found = std::memchr(start, delimiter, static_cast<std::size_t>(end - start));
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
