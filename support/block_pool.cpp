@@ -71,6 +71,17 @@ int reserveLimit(int cls, int growths) {
     return blocks < kReserveLeastBlocks ? static_cast<int>(kReserveLeastBlocks) : static_cast<int>(blocks);
 }
 
+// How many blocks an overflowing reserve sorts back into their chunks at
+// once: about this many bytes, at least kReserveLeastBlocks, at most half
+// the reserve.
+constexpr std::size_t kSortedBytes = 8192;
+int hotBlocks(int cls, int limit) {
+    const std::size_t blocks = kSortedBytes / strideOfClass(cls);
+    const int least =
+        blocks < kReserveLeastBlocks ? static_cast<int>(kReserveLeastBlocks) : static_cast<int>(blocks);
+    return least < limit / 2 ? least : limit / 2;
+}
+
 // How many blocks are cut at once for a reserve: about a page, so that fresh
 // memory is touched only a little ahead of its use.
 constexpr std::size_t kCutBytes = 4096;
@@ -653,16 +664,20 @@ void giveToDepot(ThreadReserve* reserves, int cls, void* block) {
         reserve.room = limit - 1;
         return;
     }
-    // Past the bound: the newest blocks, all but half a reserve, rejoin
-    // their chunks, while they are still in the caches.
+    // Past the bound: the newest blocks rejoin their chunks while they are
+    // still in the nearest caches, a few KiB of them at a time, and as many
+    // more as bring a reserve that a chunk's free list made larger back under
+    // its bound. Sorting up to half a reserve at once would reach blocks that
+    // have mostly left the caches by then.
     cutter.ranOver = true;
     const int count = reserve.limit + 1;
-    const int given = count - limit / 2;
+    const int hot = hotBlocks(cls, limit);
+    const int kept = count - hot < limit - hot ? count - hot : limit - hot;
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
-    reserve.head = dissolve(depot, reserve.head, static_cast<std::size_t>(given));
+    reserve.head = dissolve(depot, reserve.head, static_cast<std::size_t>(count - kept));
     reserve.limit = limit;
-    reserve.room = limit - (count - given);
+    reserve.room = limit - kept;
 }
 
 #ifdef ORVANE_POOLS_CHECKED
