@@ -117,7 +117,19 @@ class WinePrefix:
             raise Failure(f"{' '.join(args)} failed ({done.returncode}):\n{done.stdout.decode(errors='replace')}")
 
     def boot(self):
-        self.command(["wineboot", "-i"], timeout=120)
+        # On a loaded machine the set-up of a new prefix now and then fails
+        # ("failed to open ...rundll32.exe": a program of the prefix's own is
+        # not in place yet when wineboot runs it); the prefix is then made
+        # again from nothing before giving up.
+        for attempt in range(3):
+            try:
+                self.command(["wineboot", "-i"], timeout=120)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+                self.stop()
+                shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
         # On a loaded machine the first registry write of a new prefix now
         # and then fails while the prefix's own start-up is still settling;
         # the write is idempotent, so it is tried again before giving up.
