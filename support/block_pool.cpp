@@ -8,6 +8,7 @@
 // in its own state and publishes it under the lock when it stops.
 #include "orvane/support/internal/block_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -76,10 +77,8 @@ int reserveLimit(int cls, int growths) {
 // the reserve.
 constexpr std::size_t kSortedBytes = 8192;
 int hotBlocks(int cls, int limit) {
-    const std::size_t blocks = kSortedBytes / strideOfClass(cls);
-    const int least =
-        blocks < kReserveLeastBlocks ? static_cast<int>(kReserveLeastBlocks) : static_cast<int>(blocks);
-    return least < limit / 2 ? least : limit / 2;
+    const auto blocks = static_cast<int>(kSortedBytes / strideOfClass(cls));
+    return std::min(std::max(blocks, static_cast<int>(kReserveLeastBlocks)), limit / 2);
 }
 
 // How many blocks are cut at once for a reserve: about a page, so that fresh
@@ -672,7 +671,7 @@ void giveToDepot(ThreadReserve* reserves, int cls, void* block) {
     cutter.ranOver = true;
     const int count = reserve.limit + 1;
     const int hot = hotBlocks(cls, limit);
-    const int kept = count - hot < limit - hot ? count - hot : limit - hot;
+    const int kept = std::min(count, limit) - hot;
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
     reserve.head = dissolve(depot, reserve.head, static_cast<std::size_t>(count - kept));
@@ -767,26 +766,12 @@ void noteEndingOnError() { endingOnError = true; }
 // size (its own class counts the gap the checked build puts after a block).
 void* takeCheckedBlock(int cls, std::size_t size) {
     static_cast<void>(cls);
-    const int own = classOf(strideFor(size));
-    ThreadReserve& reserve = threadReserves[own];
-    FreeBlock* block = reserve.head;
-    if (block == nullptr) return takeFromDepot(threadReserves, own);
-    reserve.head = block->next;
-    ++reserve.room;
-    return block;
+    return takeBlock(classOf(strideFor(size)));
 }
 
 void giveCheckedBlock(int cls, void* block, std::size_t size) {
     static_cast<void>(cls);
-    const int own = classOf(strideFor(size));
-    ThreadReserve& reserve = threadReserves[own];
-    if (--reserve.room >= 0) {
-        FreeBlock* freed = static_cast<FreeBlock*>(block);
-        freed->next = reserve.head;
-        reserve.head = freed;
-        return;
-    }
-    giveToDepot(threadReserves, own, block);
+    giveBlock(classOf(strideFor(size)), block);
 }
 
 void noteEndingOnError() {}

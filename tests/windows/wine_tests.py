@@ -121,28 +121,27 @@ class WinePrefix:
         # ("failed to open ...rundll32.exe": a program of the prefix's own is
         # not in place yet when wineboot runs it); the prefix is then made
         # again from nothing before giving up.
-        for attempt in range(3):
-            try:
-                self.command(["wineboot", "-i"], timeout=120)
-                break
-            except Failure:
-                if attempt == 2:
-                    raise
-                self.stop()
-                shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True)
-        # On a loaded machine the first registry write of a new prefix now
-        # and then fails while the prefix's own start-up is still settling;
-        # the write is idempotent, so it is tried again before giving up.
-        for attempt in range(3):
-            try:
-                self.command(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Graphics", "/d", "null",
-                              "/f"])
-                break
-            except Failure:
-                if attempt == 2:
-                    raise
-                self.stop()
+        self.retried(["wineboot", "-i"], timeout=120,
+                     undo=lambda: shutil.rmtree(self.env["WINEPREFIX"], ignore_errors=True))
+        # The first registry write of a new prefix now and then fails while
+        # the prefix's own start-up is still settling; the write is
+        # idempotent, so it is tried again before giving up.
+        self.retried(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Graphics", "/d", "null", "/f"])
         self.stop()
+
+    def retried(self, args, attempts=3, undo=None, **options):
+        """Runs a set-up command, up to `attempts` times while it fails, with
+        the prefix's server stopped (and `undo` run) between tries."""
+        for attempt in range(attempts):
+            try:
+                self.command(args, **options)
+                return
+            except Failure:
+                if attempt == attempts - 1:
+                    raise
+                self.stop()
+                if undo is not None:
+                    undo()
 
     def stop(self):
         for args in (["wineserver", "-k"], ["wineserver", "-w"]):

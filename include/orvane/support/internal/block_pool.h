@@ -143,6 +143,39 @@ ORVANE_EXPORT inline thread_local ThreadReserve threadReserves[kClassCount] = {}
 ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls);
 ORVANE_EXPORT void giveToDepot(ThreadReserve* reserves, int cls, void* block);
 
+#ifndef ORVANE_POOLS_CHECKED
+// The common path: a block from the calling thread's reserve of class `cls`,
+// or from the depot when the reserve is empty; and a block back into the
+// reserve, or to the depot when it is full. No lock, no atomic operation.
+// (The checked build poisons free blocks, so it has paths of its own.)
+inline void* takeBlock(int cls) {
+    ThreadReserve& reserve = threadReserves[cls];
+    FreeBlock* block = reserve.head;
+    if (block != nullptr) {
+        FreeBlock* next = block->next;
+        reserve.head = next;
+        ++reserve.room;
+        // The next block's link is read by the next allocation: it is asked
+        // for now, so that a large value's allocations do not each wait for
+        // a block freed long ago.
+        prefetchForReading(next);
+        return block;
+    }
+    return takeFromDepot(threadReserves, cls);
+}
+
+inline void giveBlock(int cls, void* block) noexcept {
+    ThreadReserve& reserve = threadReserves[cls];
+    if (--reserve.room >= 0) {
+        FreeBlock* freed = static_cast<FreeBlock*>(block);
+        freed->next = reserve.head;
+        reserve.head = freed;
+        return;
+    }
+    giveToDepot(threadReserves, cls, block);
+}
+#endif
+
 // The checked build's whole paths, with the poisoning. A library built
 // without AddressSanitizer serves them too, for a program built with it:
 // there they take the common path, in the class of the block's size without
@@ -178,19 +211,7 @@ public:
 #ifdef ORVANE_POOLS_CHECKED
             return pooling::takeCheckedBlock(kClass, Size);
 #else
-            pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
-            pooling::FreeBlock* block = reserve.head;
-            if (block != nullptr) {
-                pooling::FreeBlock* next = block->next;
-                reserve.head = next;
-                ++reserve.room;
-                // The next block's link is read by the next allocation: it
-                // is asked for now, so that a large value's allocations do
-                // not each wait for a block freed long ago.
-                prefetchForReading(next);
-                return block;
-            }
-            return pooling::takeFromDepot(pooling::threadReserves, kClass);
+            return pooling::takeBlock(kClass);
 #endif
         }
     }
@@ -206,14 +227,7 @@ public:
 #ifdef ORVANE_POOLS_CHECKED
             pooling::giveCheckedBlock(kClass, block, Size);
 #else
-            pooling::ThreadReserve& reserve = pooling::threadReserves[kClass];
-            if (--reserve.room >= 0) {
-                pooling::FreeBlock* freed = static_cast<pooling::FreeBlock*>(block);
-                freed->next = reserve.head;
-                reserve.head = freed;
-                return;
-            }
-            pooling::giveToDepot(pooling::threadReserves, kClass, block);
+            pooling::giveBlock(kClass, block);
 #endif
         }
     }
