@@ -64,7 +64,7 @@ ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) 
 // all, innermost first. The slots stay for the next value.
 class OpenContainers {
 public:
-    using KeyNode = JSONDictionaryEntries::Node;
+    using KeyNode = map_internal::MapNode<std::string, JSONElement*>;
 
     OpenContainers() = default;
     OpenContainers(const OpenContainers&) = delete;
@@ -253,7 +253,7 @@ ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* mem
 // tree any more and is freed here, and so is the node its key was read into.
 ORVANE_OUT_OF_LINE void putEntry(JSONDictionaryEntries& entries, OpenContainers::KeyNode*& keyNode,
                                  JSONElement* value) {
-    JSONElement* replaced = entries.exchange(keyNode, value);
+    JSONElement* replaced = map_internal::MapAccess::exchangeNode(entries, keyNode, value);
     if (keyNode != nullptr) {
         delete keyNode;
         keyNode = nullptr;

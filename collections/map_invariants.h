@@ -1,4 +1,4 @@
-// A read-only check of a Map's tree, for tests and fuzzing.
+// A read-only check of a Map's tree, for tests and fuzzing, and its root.
 //
 // findMapInvariantViolation returns an empty string when the tree is sound,
 // and otherwise a description of the first fault found:
@@ -19,16 +19,16 @@ namespace orvane {
 
 namespace map_invariants_detail {
 
-template <typename KeyType, typename ValueType>
+template <typename KeyType, typename ValueType, typename Less>
 class TreeChecker {
 public:
-    using MapType = Map<KeyType, ValueType>;
-    using Node = MapNode<KeyType, ValueType>;
+    using MapType = Map<KeyType, ValueType, Less>;
+    using Node = map_internal::MapNode<KeyType, ValueType>;
 
     explicit TreeChecker(const MapType& checked) : map(checked) {}
 
     std::string run() {
-        subtreeHeight(map.getRoot(), 0);
+        subtreeHeight(map_internal::MapAccess::root(map), 0);
         if (fault.empty() && nodes != map.size()) {
             fault = "the tree holds " + std::to_string(nodes) + " nodes but size() is " +
                     std::to_string(map.size());
@@ -73,9 +73,15 @@ private:
 
 }  // namespace map_invariants_detail
 
-template <typename KeyType, typename ValueType>
-std::string findMapInvariantViolation(const Map<KeyType, ValueType>& map) {
-    return map_invariants_detail::TreeChecker<KeyType, ValueType>(map).run();
+// The root node, for tests that look at the tree's shape.
+template <typename KeyType, typename ValueType, typename Less>
+const map_internal::MapNode<KeyType, ValueType>* rootOf(const Map<KeyType, ValueType, Less>& map) {
+    return map_internal::MapAccess::root(map);
+}
+
+template <typename KeyType, typename ValueType, typename Less>
+std::string findMapInvariantViolation(const Map<KeyType, ValueType, Less>& map) {
+    return map_invariants_detail::TreeChecker<KeyType, ValueType, Less>(map).run();
 }
 
 }  // namespace orvane

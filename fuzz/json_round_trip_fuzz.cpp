@@ -32,7 +32,7 @@ std::string printed(const JSONElement* element) {
     return output.text();
 }
 
-using EntryNode = orvane::MapNode<std::string, JSONElement*>;
+using EntryNode = orvane::map_internal::MapNode<std::string, JSONElement*>;
 
 bool printsBackDifferently(const JSONElement* element);
 
@@ -51,7 +51,7 @@ bool printsBackDifferently(const JSONElement* element) {
             if (printsBackDifferently(members.get(i))) return true;
         }
     } else if (element->type == orvane::JSONDictionary) {
-        const EntryNode* root = element->dictionaryValue->getRoot();
+        const EntryNode* root = orvane::map_internal::MapAccess::root(*element->dictionaryValue);
         const EntryNode* first = root;
         while (first != nullptr && first->left != nullptr) first = first->left;
         return (first != nullptr && first->key == "}") || anyValuePrintsBackDifferently(root);

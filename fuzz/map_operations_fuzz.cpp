@@ -3,8 +3,8 @@
 // mirror holds. Keys are short strings over a small alphabet, so that
 // repeats, near neighbours and the empty key come up often.
 //
-// Each operation is two bytes: the low three bits of the first choose it,
-// the second picks the key.
+// Each operation is two bytes: the low three bits of the first choose it
+// (and its fourth bit, for some, how), the second picks the key.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -102,8 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
                 }
                 case 4:
-                    fuzzCheck(map.containsKey(key) == (mirror.count(key) == 1),
-                              [&] { return "containsKey of " + visible(key); });
+                    // Half the time the key is removed, so that trees shrink
+                    // as well as grow.
+                    if ((byte & 8U) != 0) {
+                        fuzzCheck(map.remove(key) == (mirror.erase(key) == 1),
+                                  [&] { return "remove of " + visible(key); });
+                        checkSound(map, mirror, "remove");
+                    } else {
+                        fuzzCheck(map.containsKey(key) == (mirror.count(key) == 1),
+                                  [&] { return "containsKey of " + visible(key); });
+                    }
                     break;
                 case 5:
                     // Rarely, so that trees grow tall between clears.

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +68,24 @@ void mapForeach(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The walk alone, as the printer and disposal make it: the range made on the
+// heap (its snapshot copy and two iterators), every key and the value the
+// copy holds read, the range freed.
+void mapWalk(benchmark::State& state) {
+    const std::vector<std::string> keys = makeKeys(static_cast<int>(state.range(0)));
+    PointerMap map;
+    fillMap(map, keys);
+    using Range = orvane::_fe::CRange<PointerMap>;
+    for (auto _ : state) {
+        std::unique_ptr<Range> range(new Range(map));
+        for (Range::Cursor position = range->begin(), end = range->end(); position != end; ++position) {
+            benchmark::DoNotOptimize((*position).data());
+            benchmark::DoNotOptimize(position.value());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void vectorAdd(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -80,6 +99,7 @@ void vectorAdd(benchmark::State& state) {
 BENCHMARK(mapPut)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(mapGet)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(mapForeach)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(mapWalk)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(vectorAdd)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace

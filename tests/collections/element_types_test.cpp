@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "collections/map_invariants.h"
 #include "orvane/collections/foreach.h"
 #include "orvane/collections/map.h"
 #include "orvane/collections/stack.h"
@@ -38,7 +39,7 @@ TEST(ElementTypesTest, OverAlignedItemsInEveryContainer) {
 
     auto* map = new Map<int, Aligned>();
     for (int i = 0; i < 300; ++i) map->put(i, Aligned{i * 2});
-    EXPECT_TRUE(isAligned(map->getRoot()));
+    EXPECT_TRUE(isAligned(rootOf(*map)));
     int expected = 0;
     for (int key : _fe::CRange<Map<int, Aligned>>(*map)) {
         EXPECT_EQ(key, expected);

@@ -83,6 +83,17 @@ TEST(ForeachTest, TheLoopWalksACopyTakenBeforeTheFirstKey) {
     EXPECT_EQ(seen, (std::vector<std::string>{"b", "d"}));
     EXPECT_EQ(map.size(), 6);
 
+    // Removing the key in hand, and the next one, misses neither.
+    seen.clear();
+    for (const std::string& key : keysOf(map)) {
+        seen.push_back(key);
+        map.remove(key);
+        map.remove(key + "x");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "bx", "d", "dx", "z"}));
+    EXPECT_EQ(map.size(), 0);
+    putAll(map, {"a", "b", "bx", "d", "dx", "z"});
+
     // Even emptying the caller's map halfway leaves the walk whole.
     seen.clear();
     for (const std::string& key : StringRange(map)) {

@@ -18,7 +18,7 @@ namespace orvane {
 namespace {
 
 using StringMap = Map<std::string, int*>;
-using StringNode = MapNode<std::string, int*>;
+using StringNode = map_internal::MapNode<std::string, int*>;
 
 // The tree as text: "key:balance", children in parentheses, "-" for an
 // empty side, e.g. "b:0(a:0,c:0)".
@@ -39,10 +39,10 @@ int heightOf(const Node* node) {
     return 1 + (left > right ? left : right);
 }
 
-template <typename Key, typename Value>
-std::vector<Key> keysInOrder(const Map<Key, Value>& map) {
+template <typename Key, typename Value, typename Less>
+std::vector<Key> keysInOrder(const Map<Key, Value, Less>& map) {
     std::vector<Key> keys;
-    for (const Key& key : _fe::CRange<Map<Key, Value>>(map)) keys.push_back(key);
+    for (const Key& key : keysOf(map)) keys.push_back(key);
     return keys;
 }
 
@@ -77,7 +77,7 @@ TEST(MapTest, InsertionOrdersGiveTheBalancedShapes) {
     for (const ShapeCase& c : cases) {
         StringMap map;
         putAll(map, c.keys);
-        EXPECT_EQ(shapeOf(map.getRoot()), c.shape);
+        EXPECT_EQ(shapeOf(rootOf(map)), c.shape);
         EXPECT_EQ(map.size(), static_cast<int>(c.keys.size()));
         EXPECT_EQ(findMapInvariantViolation(map), "");
     }
@@ -142,7 +142,7 @@ TEST(MapDeathTest, RepairChecksTheBalances) {
         {
             StringMap map;
             putAll(map, {"b", "a", "c"});
-            const_cast<StringNode*>(map.getRoot())->balance = +2;
+            const_cast<StringNode*>(rootOf(map))->balance = +2;
             map.put("d", nullptr);
         },
         "check failed: slot->balance >= -1 && slot->balance <= \\+1");
@@ -156,17 +156,17 @@ TEST(MapTest, PutOfAPresentKeyReplacesTheValueOnly) {
     map.put("b", &first);
     map.put("a", nullptr);
     map.put("c", nullptr);
-    const std::string shapeBefore = shapeOf(map.getRoot());
+    const std::string shapeBefore = shapeOf(rootOf(map));
     map.put("b", &second);
     EXPECT_EQ(map.size(), 3);
     EXPECT_EQ(map.get("b"), &second);
-    EXPECT_EQ(shapeOf(map.getRoot()), shapeBefore);
+    EXPECT_EQ(shapeOf(rootOf(map)), shapeBefore);
 
     // An exchange replaces the same way and hands back what it replaced.
     EXPECT_EQ(map.exchange("b", &first), &second);
     EXPECT_EQ(map.get("b"), &first);
     EXPECT_EQ(map.size(), 3);
-    EXPECT_EQ(shapeOf(map.getRoot()), shapeBefore);
+    EXPECT_EQ(shapeOf(rootOf(map)), shapeBefore);
 }
 
 // A key handed over is moved into its node and never copied; a key that is
@@ -195,7 +195,7 @@ TEST(MapTest, AbsentKeysReadAsDefaultAndAreNotInserted) {
     EXPECT_EQ(empty.get("a"), nullptr);
     EXPECT_FALSE(empty.containsKey("a"));
     EXPECT_EQ(empty.size(), 0);
-    EXPECT_EQ(empty.getRoot(), nullptr);
+    EXPECT_EQ(rootOf(empty), nullptr);
 
     int value = 0;
     StringMap map;
@@ -221,12 +221,12 @@ TEST(MapTest, ClearEmptiesTheMapForReuse) {
     putAll(map, {"d", "b", "f", "a"});
     map.clear();
     EXPECT_EQ(map.size(), 0);
-    EXPECT_EQ(map.getRoot(), nullptr);
+    EXPECT_EQ(rootOf(map), nullptr);
     for (const char* key : {"a", "b", "d", "f"}) EXPECT_EQ(map.get(key), nullptr) << key;
     map.clear();
     map.put("b", &value);
     putAll(map, {"a", "c"});
-    EXPECT_EQ(shapeOf(map.getRoot()), "b:0(a:0,c:0)");
+    EXPECT_EQ(shapeOf(rootOf(map)), "b:0(a:0,c:0)");
     EXPECT_EQ(map.get("b"), &value);
     EXPECT_EQ(findMapInvariantViolation(map), "");
 }
@@ -238,9 +238,9 @@ TEST(MapTest, CopyHasTheSameShapeAndIndependentNodes) {
     original.put("d", &shared);
 
     StringMap copy(original);
-    EXPECT_EQ(shapeOf(copy.getRoot()), shapeOf(original.getRoot()));
+    EXPECT_EQ(shapeOf(rootOf(copy)), shapeOf(rootOf(original)));
     EXPECT_EQ(copy.size(), original.size());
-    EXPECT_NE(copy.getRoot(), original.getRoot());
+    EXPECT_NE(rootOf(copy), rootOf(original));
     EXPECT_EQ(copy.get("d"), &shared);  // the same pointer, not a copy of what it points to
 
     original.put("z", nullptr);
@@ -254,7 +254,7 @@ TEST(MapTest, CopyHasTheSameShapeAndIndependentNodes) {
 
     const StringMap emptyCopy{StringMap()};
     EXPECT_EQ(emptyCopy.size(), 0);
-    EXPECT_EQ(emptyCopy.getRoot(), nullptr);
+    EXPECT_EQ(rootOf(emptyCopy), nullptr);
 }
 
 // The copy makes the nodes down the left side by recursion and along the
@@ -281,7 +281,7 @@ TEST(MapTest, ACopyCopiesKeysOfEveryLengthWhole) {
     std::sort(keys.begin(), keys.end());
     const StringMap copy(original);
     EXPECT_EQ(keysInOrder(copy), keys);
-    EXPECT_EQ(shapeOf(copy.getRoot()), shapeOf(original.getRoot()));
+    EXPECT_EQ(shapeOf(rootOf(copy)), shapeOf(rootOf(original)));
 }
 
 TEST(MapTest, ACopyThatFailsHalfwayFreesWhatItMade) {
@@ -314,8 +314,8 @@ TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {
             ascending.put(i, i);
             descending.put(c.keys - i, i);
         }
-        EXPECT_EQ(heightOf(ascending.getRoot()), c.height) << c.keys;
-        EXPECT_EQ(heightOf(descending.getRoot()), c.height) << c.keys;
+        EXPECT_EQ(heightOf(rootOf(ascending)), c.height) << c.keys;
+        EXPECT_EQ(heightOf(rootOf(descending)), c.height) << c.keys;
         EXPECT_EQ(findMapInvariantViolation(ascending), "");
         EXPECT_EQ(findMapInvariantViolation(descending), "");
     }
@@ -324,14 +324,14 @@ TEST(MapTest, AscendingKeysKeepTheHeightLogarithmic) {
 // A key made in its node goes into the tree with the node: never copied,
 // and freed with the map's nodes.
 TEST(MapTest, AKeyMadeInItsNodeIsNotCopied) {
-    using TrackedNode = MapNode<TrackedKey, int>;
+    using TrackedNode = map_internal::MapNode<TrackedKey, int>;
     TrackedKey::copies = 0;
     {
         Map<TrackedKey, int> map;
         for (const char* text : {"b", "a", "c", "a"}) {
             TrackedNode* node =
                 new TrackedNode(TrackedNode::KeyMadeInPlace(), [text] { return TrackedKey(text); });
-            map.exchange(node, 1);
+            map_internal::MapAccess::exchangeNode(map, node, 1);
             delete node;
         }
         EXPECT_EQ(map.size(), 3);
@@ -361,9 +361,9 @@ TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
             } else {
                 // A node made with its key: taken by a new key, left to the
                 // caller by a present one.
-                using Node = MapNode<std::string, int>;
+                using Node = map_internal::MapNode<std::string, int>;
                 Node* node = new Node(Node::KeyMadeInPlace(), [&key] { return key; });
-                ASSERT_EQ(map.exchange(node, step), previous)
+                ASSERT_EQ(map_internal::MapAccess::exchangeNode(map, node, step), previous)
                     << "exchange #" << step << " of a node of " << key;
                 ASSERT_EQ(node != nullptr, known != model.end()) << key;
                 delete node;
@@ -385,6 +385,99 @@ TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
     }
 }
 
+// An order of the caller's, with state: the map and every copy of it keep
+// it, and the byte comparison of the default order is not taken for it.
+struct ByLength {
+    bool longestFirst = false;
+    bool operator()(const std::string& a, const std::string& b) const {
+        if (a.size() != b.size()) return longestFirst ? a.size() > b.size() : a.size() < b.size();
+        return a < b;
+    }
+};
+
+TEST(MapTest, AnOrderGivenToTheMapHoldsForItAndItsCopies) {
+    using LengthMap = Map<std::string, int, ByLength>;
+    const std::vector<std::string> shortestFirst = {"b", "z", "aa", "ccc"};
+    const std::vector<std::string> longestFirst = {"ccc", "aa", "b", "z"};
+    LengthMap ascending;
+    LengthMap descending(ByLength{true});
+    for (LengthMap* map : {&ascending, &descending}) {
+        for (const char* key : {"ccc", "z", "aa", "b", "aa"}) map->put(key, 1);
+        EXPECT_EQ(map->size(), 4);
+        EXPECT_EQ(findMapInvariantViolation(*map), "");
+        EXPECT_TRUE(map->containsKey("z"));
+        EXPECT_FALSE(map->containsKey("zz"));
+    }
+    EXPECT_EQ(keysInOrder(ascending), shortestFirst);
+    EXPECT_EQ(keysInOrder(descending), longestFirst);
+    const LengthMap copy(descending);
+    EXPECT_EQ(keysInOrder(copy), longestFirst);
+    EXPECT_TRUE(copy.getComparator().lessThan("aa", "b"));
+}
+
+// Every removal case of the tree's shape: a leaf, a node with one child, one
+// with two, the root, and each repair on the way back up.
+TEST(MapTest, RemoveTakesOutTheKeyAndKeepsTheTreeBalanced) {
+    StringMap map;
+    EXPECT_FALSE(map.remove("a"));
+    putAll(map, {"d", "b", "f", "a", "c", "e", "g"});
+    EXPECT_FALSE(map.remove("bb"));
+    EXPECT_EQ(map.size(), 7);
+    EXPECT_TRUE(map.remove("d"));  // the root, with two children
+    EXPECT_EQ(shapeOf(rootOf(map)), "e:0(b:0(a:0,c:0),f:1(-,g:0))");
+    EXPECT_TRUE(map.remove("f"));  // one child
+    EXPECT_EQ(shapeOf(rootOf(map)), "e:-1(b:0(a:0,c:0),g:0)");
+    EXPECT_TRUE(map.remove("g"));  // a leaf, then one rotation with the child even
+    EXPECT_EQ(shapeOf(rootOf(map)), "b:1(a:0,e:-1(c:0,-))");
+    EXPECT_FALSE(map.containsKey("g"));
+    EXPECT_EQ(map.size(), 4);
+    for (const char* key : {"a", "b", "c", "e"}) {
+        EXPECT_TRUE(map.remove(key)) << key;
+        EXPECT_EQ(findMapInvariantViolation(map), "") << key;
+    }
+    EXPECT_EQ(rootOf(map), nullptr);
+    EXPECT_EQ(map.size(), 0);
+    map.put("x", nullptr);
+    EXPECT_EQ(shapeOf(rootOf(map)), "x:0");
+}
+
+// Random puts and removals, a std::map kept in step, the tree checked after
+// each; the keys removed free their nodes.
+TEST(MapTest, RandomPutsAndRemovalsAgreeWithAStandardMap) {
+    for (const int keyRange : {20, 2000}) {
+        std::mt19937 random(20270103u + static_cast<unsigned>(keyRange));
+        std::uniform_int_distribution<int> pick(0, keyRange - 1);
+        std::uniform_int_distribution<int> action(0, 2);
+        Map<std::string, int> map;
+        std::map<std::string, int> model;
+        for (int step = 0; step < 6000; ++step) {
+            const std::string key = std::to_string(pick(random));
+            if (action(random) == 0) {
+                map.put(key, step);
+                model[key] = step;
+            } else {
+                ASSERT_EQ(map.remove(key), model.erase(key) == 1) << "remove #" << step << " of " << key;
+            }
+            ASSERT_EQ(findMapInvariantViolation(map), "") << "after step #" << step << " of " << key;
+            ASSERT_EQ(map.size(), static_cast<int>(model.size()));
+        }
+        std::vector<std::string> modelKeys;
+        for (const auto& entry : model) {
+            modelKeys.push_back(entry.first);
+            EXPECT_EQ(map.get(entry.first), entry.second);
+        }
+        EXPECT_EQ(keysInOrder(map), modelKeys);
+    }
+    TrackedKey::live = 0;
+    {
+        Map<TrackedKey, int> tracked;
+        for (const char* key : {"b", "a", "c"}) tracked.put(key, 1);
+        EXPECT_TRUE(tracked.remove("b"));
+        EXPECT_EQ(TrackedKey::live, 2);
+    }
+    EXPECT_EQ(TrackedKey::live, 0);
+}
+
 TEST(MapInvariantsTest, ReportsTheFirstFaultOfABrokenTree) {
     // Faults are made by hand in a sound tree and undone before the map
     // frees its nodes.
@@ -392,7 +485,7 @@ TEST(MapInvariantsTest, ReportsTheFirstFaultOfABrokenTree) {
     putAll(sound, {"b", "a", "c"});
     EXPECT_EQ(findMapInvariantViolation(sound), "");
 
-    StringNode* root = const_cast<StringNode*>(sound.getRoot());
+    StringNode* root = const_cast<StringNode*>(rootOf(sound));
     std::swap(root->left->key, root->right->key);
     EXPECT_EQ(findMapInvariantViolation(sound), "key 1 in order does not sort after the key before it");
     std::swap(root->left->key, root->right->key);

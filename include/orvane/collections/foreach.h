@@ -5,15 +5,16 @@
 ///         ... map.get(key) ...
 ///     }
 ///
-/// `keysOf(map)` makes the range, of type `orvane::_fe::CRange<Map<K, V>>`,
+/// `keysOf(map)` makes the range, of type `orvane::_fe::CRange<Map<K, V, L>>`,
 /// which may also be written with its arguments deduced:
 /// `orvane::_fe::CRange(map)`.
 ///
 /// The range takes a private deep copy of the map once, before the first
 /// key, and walks the copy, so the body may read, change or free the values
-/// of the caller's map, or put new keys into it, without disturbing the
-/// visit: keys put during the loop are not seen by it, and the values the
-/// copy holds are the caller's as they were when the loop started. The range
+/// of the caller's map, put new keys into it or remove keys from it, without
+/// disturbing the visit: the loop sees every key that was there when it
+/// started and no other, and the values the copy holds are the caller's as
+/// they were then. The range
 /// is a temporary of the loop statement, so it is freed on every way out of
 /// the loop: at its end, on break or return, and when the body throws.
 #ifndef ORVANE_COLLECTIONS_FOREACH_H
@@ -42,13 +43,13 @@ class CRange;
 
 /// The for-each range over a Map's keys, in ascending order, on a copy of
 /// the map taken when the range is made (see the file's description).
-template <typename KeyType, typename ValueType>
-class CRange<Map<KeyType, ValueType>> : public Range {
+template <typename KeyType, typename ValueType, typename Less>
+class CRange<Map<KeyType, ValueType, Less>> : public Range {
 public:
     /// The map type walked.
-    using MapType = Map<KeyType, ValueType>;
+    using MapType = Map<KeyType, ValueType, Less>;
     /// The iterator over the copy.
-    using Iterator = MapIterator<KeyType, ValueType>;
+    using Iterator = MapIterator<KeyType, ValueType, Less>;
 
     /// What a range-based for holds: a cursor on one of the range's own
     /// iterators, which cannot be copied themselves. The key it hands out
@@ -103,17 +104,17 @@ private:
 };
 
 /// A range named without its arguments takes them from the map.
-template <typename KeyType, typename ValueType>
-CRange(const Map<KeyType, ValueType>&) -> CRange<Map<KeyType, ValueType>>;
+template <typename KeyType, typename ValueType, typename Less>
+CRange(const Map<KeyType, ValueType, Less>&) -> CRange<Map<KeyType, ValueType, Less>>;
 
 }  // namespace _fe
 
 /// The for-each range over the keys of `map`. The range cannot be copied or
 /// moved; it is handed out as it is made, so it lives as the loop's own
 /// temporary.
-template <typename KeyType, typename ValueType>
-_fe::CRange<Map<KeyType, ValueType>> keysOf(const Map<KeyType, ValueType>& map) {
-    return _fe::CRange<Map<KeyType, ValueType>>(map);
+template <typename KeyType, typename ValueType, typename Less>
+_fe::CRange<Map<KeyType, ValueType, Less>> keysOf(const Map<KeyType, ValueType, Less>& map) {
+    return _fe::CRange<Map<KeyType, ValueType, Less>>(map);
 }
 
 }  // namespace orvane

@@ -2,15 +2,25 @@
 /// Map: an ordered key-to-value container stored as an AVL tree.
 ///
 /// At every node the heights of the two subtrees differ by at most one, so
-/// search and insertion take logarithmic time and every recursion below
-/// goes no deeper than the tree is high. Keys are ordered by a comparator
-/// object the map owns. No operation raises an error: a missing key simply
-/// reads back as the value type's default. The map owns its nodes and
-/// nothing else: where the values are pointers it never frees what they
-/// point to.
+/// search, insertion and removal take logarithmic time and every recursion
+/// below goes no deeper than the tree is high. Keys are ordered by a
+/// comparator object the map owns, over the less-than functor `Less` (the
+/// third template argument, by default the key type's standard less-than),
+/// a copy of which the constructor may be given:
+///
+///     struct CaseInsensitiveLess {
+///         bool operator()(const std::string& a, const std::string& b) const;
+///     };
+///     orvane::Map<std::string, std::string, CaseInsensitiveLess> phoneBook;
+///
+/// No operation raises an error: a missing key simply reads back as the
+/// value type's default. The map owns its nodes and nothing else: where the
+/// values are pointers it never frees what they point to.
 ///
 /// A map is copied only by copy construction (to be iterated over, see
-/// orvane/collections/foreach.h); it is never assigned.
+/// orvane/collections/foreach.h); it is never assigned. Keys and values are
+/// copied into the nodes (or moved, where they are handed over), and the
+/// value type must have a default, which get returns for a missing key.
 #ifndef ORVANE_COLLECTIONS_MAP_H
 #define ORVANE_COLLECTIONS_MAP_H
 
@@ -21,54 +31,16 @@
 #include <utility>
 
 #include "orvane/collections/internal/key_bytes.h"
+#include "orvane/collections/internal/map_node.h"
 #include "orvane/support/internal/assertions.h"
 #include "orvane/support/internal/block_pool.h"
 #include "orvane/support/internal/prefetch.h"
 
 namespace orvane {
 
-/// One key of a map, allocated on its own. `balance` is the height of the
-/// right subtree minus the height of the left one: -1, 0 or +1 between
-/// operations, briefly -2 or +2 at one node while an insertion repairs it.
-template <typename KeyType, typename ValueType>
-struct MapNode {
-    KeyType key;      ///< The key, never changed while the node is in a map.
-    ValueType value;  ///< The key's value.
-    MapNode* left;    ///< The keys that sort before this one, or null.
-    MapNode* right;   ///< The keys that sort after this one, or null.
-    int balance;      ///< The right subtree's height less the left one's.
-
-    /// Every field from its argument, the key copied or moved once. A
-    /// constructor of the node's own, as an initialiser list of a plain
-    /// record would first have the compiler clear the whole node.
-    template <typename Key>
-    MapNode(Key&& nodeKey, ValueType nodeValue, MapNode* leftChild, MapNode* rightChild, int nodeBalance)
-        : key(std::forward<Key>(nodeKey)),
-          value(std::move(nodeValue)),
-          left(leftChild),
-          right(rightChild),
-          balance(nodeBalance) {}
-
-    /// The mark of the constructor that makes the key in place.
-    struct KeyMadeInPlace {};
-    /// A node whose key is made in place by `makeKey()`, returned as it is,
-    /// with the value type's default, no children and balance 0: a node not
-    /// yet in a map, for a reader that builds a key where it is to stay (see
-    /// Map::exchange with a node).
-    template <typename MakeKey>
-    MapNode(KeyMadeInPlace, MakeKey&& makeKey, ValueType nodeValue = ValueType(), int nodeBalance = 0)
-        : key(makeKey()), value(std::move(nodeValue)), left(nullptr), right(nullptr), balance(nodeBalance) {}
-
-    // Every node, the caller's and each walk's copy's, is a block of its pool.
-    ORVANE_POOLED_BLOCKS(MapNode)
-};
-
-template <typename KeyType, typename ValueType>
+template <typename KeyType, typename ValueType, typename Less = std::less<KeyType>>
 class Map {
 public:
-    /// The map's node type (getRoot()).
-    using Node = MapNode<KeyType, ValueType>;
-
     /// The key-ordering interface: lessThan(a, b) is true when a sorts
     /// before b; clone() returns a new heap copy owned by the caller.
     /// compare(a, b) is -1, 0 or +1 as a sorts before b, equals it or sorts
@@ -95,11 +67,11 @@ public:
     /// A comparator over a less-than functor. Over the standard less-than of
     /// strings, compare is one comparison of the bytes in the order that the
     /// less-than itself uses (a.compare(b) < 0), see orvane/collections/internal/key_bytes.h.
-    template <typename Less>
+    template <typename LessFunctor>
     class TemplateComparator : public Comparator {
     public:
         /// A comparator that orders by `lessFunctor`.
-        explicit TemplateComparator(Less lessFunctor = Less()) : less(std::move(lessFunctor)) {}
+        explicit TemplateComparator(LessFunctor lessFunctor = LessFunctor()) : less(std::move(lessFunctor)) {}
         /// The functor's answer for (`a`, `b`).
         bool lessThan(const KeyType& a, const KeyType& b) const override { return less(a, b); }
         /// A new comparator with a copy of the functor.
@@ -107,7 +79,7 @@ public:
         /// One comparison of the bytes for string keys in their standard
         /// order, else the functor asked once or twice.
         int compare(const KeyType& a, const KeyType& b) const override {
-            if constexpr (std::is_same<Less, std::less<std::string>>::value &&
+            if constexpr (std::is_same<LessFunctor, std::less<std::string>>::value &&
                           std::is_same<KeyType, std::string>::value) {
                 constexpr std::size_t kShort = 15;
                 if (a.size() <= kShort && b.size() <= kShort && a.capacity() >= kShort &&
@@ -124,12 +96,17 @@ public:
         ORVANE_POOLED_BLOCKS(TemplateComparator)
 
     private:
-        Less less;
+        LessFunctor less;
     };
 
-    /// Keys are ordered by the key type's standard less-than; for strings
-    /// that compares the bytes as unsigned values, a prefix first.
-    Map() : root(nullptr), count(0), comparator(new TemplateComparator<std::less<KeyType>>()) {}
+    /// An empty map ordered by the map's `Less`: by default the key type's
+    /// standard less-than, which for strings compares the bytes as unsigned
+    /// values, a prefix first.
+    Map() : Map(Less()) {}
+
+    /// An empty map ordered by `less`, of which its comparator holds a copy
+    /// (and each copy of the map, a copy of that).
+    explicit Map(Less less) : root(nullptr), count(0), comparator(new KeyOrder(std::move(less))) {}
 
     /// A deep copy of the same shape: every node copied in pre-order with its
     /// key, value (a pointer value is shared, not what it points to) and
@@ -184,25 +161,6 @@ public:
         return previous;
     }
 
-    /// exchange for a key that was made in its node before the search
-    /// (Node(KeyMadeInPlace, ...), made with new), so that it is built once,
-    /// where it stays: the node itself goes into the tree where a new one
-    /// would be made, and `node` becomes null. When the key is present
-    /// already, only the value is replaced and the node stays the caller's.
-    ValueType exchange(Node*& node, ValueType value) {
-        ORVANE_ASSERT(node != nullptr && node->left == nullptr && node->right == nullptr &&
-                      node->balance == 0);
-        bool grew = false;
-        auto takeNode = [&node] {
-            Node* taken = node;
-            node = nullptr;
-            return taken;
-        };
-        ValueType* location = insertInto(root, node->key, grew, takeNode);
-        ValueType previous = std::move(*location);
-        *location = std::move(value);
-        return previous;
-    }
     ValueType exchange(const KeyType& key, ValueType value) {
         return exchange(KeyType(key), std::move(value));
     }
@@ -228,23 +186,52 @@ public:
         count = 0;
     }
 
-    /// Read-only views for the iteration and for checks of the tree's shape.
-    /// @{
-    const Node* getRoot() const { return root; }
+    /// Takes the key out with its value, and tells whether it was there. The
+    /// value is not freed, only the key's node; the tree is rebalanced on the
+    /// way back up, so it stays as low as insertion keeps it.
+    bool remove(const KeyType& key) {
+        bool found = false;
+        removeFrom(root, key, found);
+        if (found) --count;
+        return found;
+    }
+
+    /// The comparator that orders the keys.
     const Comparator& getComparator() const { return *comparator; }
-    /// @}
 
 private:
+    /// @cond internal
+    friend struct map_internal::MapAccess;
+    /// @endcond
+    using Node = map_internal::MapNode<KeyType, ValueType>;
+    using Value = ValueType;
+
     // The class of every map's comparator: the constructor makes one, and
     // the copy constructor takes the clone of another map's, which is of the
     // same class.
-    using DefaultComparator = TemplateComparator<std::less<KeyType>>;
+    using KeyOrder = TemplateComparator<Less>;
+
+    // See map_internal::MapAccess::exchangeNode.
+    ValueType exchangeNode(Node*& node, ValueType value) {
+        ORVANE_ASSERT(node != nullptr && node->left == nullptr && node->right == nullptr &&
+                      node->balance == 0);
+        bool grew = false;
+        auto takeNode = [&node] {
+            Node* taken = node;
+            node = nullptr;
+            return taken;
+        };
+        ValueType* location = insertInto(root, node->key, grew, takeNode);
+        ValueType previous = std::move(*location);
+        *location = std::move(value);
+        return previous;
+    }
 
     // -1, 0 or +1: one call of the comparator's three-way comparison. As its
     // class is known, the call is made directly, where it can be inlined into
     // the step, in place of a call through the table of virtual functions.
     int compareKeys(const KeyType& a, const KeyType& b) const {
-        return static_cast<const DefaultComparator*>(comparator)->DefaultComparator::compare(a, b);
+        return static_cast<const KeyOrder*>(comparator)->KeyOrder::compare(a, b);
     }
 
     const Node* find(const KeyType& key) const {
@@ -366,6 +353,83 @@ private:
             r->balance = 0;
             t->balance = 0;
         }
+    }
+
+    // Takes the key's node out of the subtree in `slot` and tells whether
+    // the subtree became lower. A node with two children gives its place to
+    // the smallest node of its right subtree, which is unlinked from there
+    // and linked in where the node was: nodes are moved between slots, never
+    // their keys.
+    bool removeFrom(Node*& slot, const KeyType& key, bool& found) {
+        if (slot == nullptr) return false;
+        const int c = compareKeys(key, slot->key);
+        if (c < 0) return removeFrom(slot->left, key, found) && rebalanceAfterShrink(slot, +1);
+        if (c > 0) return removeFrom(slot->right, key, found) && rebalanceAfterShrink(slot, -1);
+        found = true;
+        Node* removed = slot;
+        bool lower = true;
+        if (removed->left == nullptr) {
+            slot = removed->right;
+        } else if (removed->right == nullptr) {
+            slot = removed->left;
+        } else {
+            Node* successor = nullptr;
+            const bool rightLower = unlinkSmallest(removed->right, successor);
+            successor->left = removed->left;
+            successor->right = removed->right;
+            successor->balance = removed->balance;
+            slot = successor;
+            lower = rightLower && rebalanceAfterShrink(slot, -1);
+        }
+        delete removed;
+        return lower;
+    }
+
+    // Unlinks the smallest node of the subtree in `slot` (which is not
+    // empty) into `smallest`, and tells whether the subtree became lower.
+    static bool unlinkSmallest(Node*& slot, Node*& smallest) {
+        if (slot->left == nullptr) {
+            smallest = slot;
+            slot = slot->right;
+            return true;
+        }
+        return unlinkSmallest(slot->left, smallest) && rebalanceAfterShrink(slot, +1);
+    }
+
+    // One side of the node in the slot became lower by one level: delta is
+    // +1 where that was the left side, -1 where it was the right. Tells
+    // whether the subtree in the slot became lower in turn. A node that
+    // leans by two is repaired as after an insertion, except where its
+    // taller child stands even, which a removal alone can leave: one
+    // rotation then, after which the subtree keeps its height.
+    static bool rebalanceAfterShrink(Node*& slot, int delta) {
+        ORVANE_ASSERT(slot->balance >= -1 && slot->balance <= +1);
+        slot->balance += delta;
+        if (slot->balance == 0) return true;
+        if (slot->balance == -1 || slot->balance == +1) return false;
+        Node* t = slot;
+        if (t->balance == +2 && t->right->balance == 0) {
+            Node* r = t->right;
+            liftRightChild(slot);
+            r->balance = -1;
+            t->balance = +1;
+            return false;
+        }
+        if (t->balance == -2 && t->left->balance == 0) {
+            Node* l = t->left;
+            liftLeftChild(slot);
+            l->balance = +1;
+            t->balance = -1;
+            return false;
+        }
+        if (t->balance < 0) {
+            repairLeftHeavy(slot);
+        } else {
+            repairRightHeavy(slot);
+        }
+        // Either repair leaves the subtree one level lower than it was
+        // before the removal.
+        return true;
     }
 
     // Pre-order: the node first, then its left and right subtrees. The

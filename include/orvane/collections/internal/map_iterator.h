@@ -11,16 +11,19 @@
 #ifndef ORVANE_COLLECTIONS_MAP_ITERATOR_H
 #define ORVANE_COLLECTIONS_MAP_ITERATOR_H
 
+#include <functional>
+
+#include "orvane/collections/internal/map_node.h"
 #include "orvane/collections/map.h"
 #include "orvane/collections/stack.h"
 
 namespace orvane {
 
-template <typename KeyType, typename ValueType>
+template <typename KeyType, typename ValueType, typename Less = std::less<KeyType>>
 class MapIterator {
 public:
-    using MapType = Map<KeyType, ValueType>;
-    using Node = MapNode<KeyType, ValueType>;
+    using MapType = Map<KeyType, ValueType, Less>;
+    using Node = map_internal::MapNode<KeyType, ValueType>;
 
     // At the first key, or at the end when `atEnd` is true or the map is
     // empty.
@@ -29,7 +32,7 @@ public:
             index = map->size();
             return;
         }
-        path.push(PathEntry{map->getRoot(), false});
+        path.push(PathEntry{map_internal::MapAccess::root(*map), false});
         descendLeft();
     }
 
