@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "orvane/collections/vector.h"
 #include "tests/testing/expect_error.h"
 
 namespace orvane {
@@ -61,6 +65,61 @@ TEST(StackTest, ClearEmptiesTheStack) {
     EXPECT_ERROR_MESSAGE(s.pop(), "pop: Attempting to pop an empty stack");
     s.push(7);
     EXPECT_EQ(s.pop(), 7);
+}
+
+std::vector<std::string> topToBottom(const Stack<std::string>& s) {
+    std::vector<std::string> items;
+    for (const std::string& item : s) items.push_back(item);
+    return items;
+}
+
+TEST(StackTest, AWalkGoesFromTheTopDownAndChangesNothing) {
+    Stack<std::string> s;
+    EXPECT_EQ(topToBottom(s), std::vector<std::string>{});
+    for (const char* item : {"a", "b", "c"}) s.push(item);
+    EXPECT_EQ(topToBottom(s), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(s.size(), 3);
+    EXPECT_EQ(s.top(), "c");
+    EXPECT_EQ(s.pop(), "c");
+    EXPECT_EQ(topToBottom(s), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST(StackTest, AMoveTakesTheItemsAndLeavesAnEmptyStack) {
+    Stack<std::string> source;
+    for (int i = 0; i < 150; ++i) source.push(std::to_string(i));
+    Stack<std::string> moved(std::move(source));
+    EXPECT_EQ(moved.size(), 150);
+    EXPECT_EQ(moved.peek(), "149");
+    EXPECT_TRUE(source.isEmpty());
+    EXPECT_ERROR_MESSAGE(source.pop(), "pop: Attempting to pop an empty stack");
+    source.push("again");
+    moved = std::move(source);
+    EXPECT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.pop(), "again");
+    EXPECT_TRUE(source.isEmpty());
+}
+
+// Items that can only be moved are pushed and popped by moving and read in
+// place; a stack of vectors is what an undo list of lines holds.
+TEST(StackTest, HoldsItemsThatCanOnlyBeMoved) {
+    Stack<std::unique_ptr<std::string>> s;
+    EXPECT_ERROR_MESSAGE(s.top(), "peek: Attempting to peek at an empty stack");
+    for (int i = 0; i < 120; ++i) s.push(std::make_unique<std::string>(std::to_string(i)));
+    EXPECT_EQ(*s.top(), "119");
+    EXPECT_EQ(*s.pop(), "119");
+    EXPECT_EQ(**s.begin(), "118");
+
+    Stack<Vector<std::string>> snapshots;
+    Vector<std::string> lines;
+    lines.add("first");
+    snapshots.push(std::move(lines));
+    lines.add("second");
+    snapshots.push(std::move(lines));
+    EXPECT_EQ(snapshots.top().get(0), "second");
+    Vector<std::string> restored = snapshots.pop();
+    EXPECT_EQ(restored.size(), 1);
+    EXPECT_EQ(snapshots.pop().get(0), "first");
+    EXPECT_TRUE(snapshots.isEmpty());
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tests/testing/expect_error.h"
@@ -162,6 +164,69 @@ TEST(VectorTest, AddingAnItemOfTheSameFullVectorStaysCorrect) {
     EXPECT_EQ(numbers[100], 0);
     EXPECT_EQ(added.getCapacity(), 200);
     EXPECT_EQ(inserted.getCapacity(), 200);
+}
+
+// A vector is returned from a function by moving it.
+Vector<std::string> linesUpTo(int last) {
+    Vector<std::string> lines;
+    for (int i = 0; i <= last; ++i) lines.add(std::to_string(i));
+    return lines;
+}
+
+TEST(VectorTest, AMoveTakesTheSlotsWholeAndLeavesAnEmptyVector) {
+    static_assert(!std::is_copy_constructible<Vector<int>>::value, "a vector is never copied");
+    static_assert(std::is_nothrow_move_constructible<Vector<std::string>>::value &&
+                      std::is_nothrow_move_assignable<Vector<std::string>>::value,
+                  "a move allocates nothing");
+    Vector<std::string> source = linesUpTo(149);
+    const std::string* slots = source.begin();
+    Vector<std::string> moved(std::move(source));
+    EXPECT_EQ(moved.size(), 150);
+    EXPECT_EQ(moved.getCapacity(), 200);
+    EXPECT_EQ(moved.begin(), slots);
+    EXPECT_EQ(moved.get(149), "149");
+    // The vector moved from is empty and takes items again, in 100 slots.
+    EXPECT_EQ(source.size(), 0);
+    EXPECT_EQ(source.getCapacity(), 0);
+    EXPECT_ERROR_MESSAGE(source.get(0), "get: index out of range");
+    source.add("again");
+    EXPECT_EQ(contentsOf(source), std::vector<std::string>{"again"});
+    EXPECT_EQ(source.getCapacity(), 100);
+
+    // An assignment frees what the vector held and takes the other's.
+    moved = std::move(source);
+    EXPECT_EQ(contentsOf(moved), std::vector<std::string>{"again"});
+    EXPECT_EQ(source.size(), 0);
+    source = linesUpTo(2);
+    EXPECT_EQ(contentsOf(source), (std::vector<std::string>{"0", "1", "2"}));
+    source.clear();
+    EXPECT_EQ(source.getCapacity(), 100);
+}
+
+// Items that can only be moved are added, inserted, shifted, grown and
+// removed by moving; each is freed once, with its slot or its vector.
+TEST(VectorTest, HoldsItemsThatCanOnlyBeMoved) {
+    Vector<std::unique_ptr<int>> v;
+    for (int i = 0; i < 150; ++i) v.add(std::make_unique<int>(i));
+    v.insert(0, std::make_unique<int>(-1));
+    EXPECT_EQ(v.getCapacity(), 200);
+    EXPECT_EQ(*v[0], -1);
+    EXPECT_EQ(*v[150], 149);
+    v.remove(0);
+    EXPECT_EQ(*v[0], 0);
+    std::unique_ptr<int> taken = std::move(v[149]);
+    v.remove(149);
+    EXPECT_EQ(*taken, 149);
+    EXPECT_EQ(v.size(), 149);
+    int sum = 0;
+    for (const std::unique_ptr<int>& item : v) sum += *item;
+    EXPECT_EQ(sum, 148 * 149 / 2);
+    Vector<Vector<std::string>> nested;
+    nested.add(linesUpTo(1));
+    nested.add(Vector<std::string>());
+    nested[1].add("x");
+    EXPECT_EQ(contentsOf(nested[0]), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(contentsOf(nested[1]), std::vector<std::string>{"x"});
 }
 
 }  // namespace

@@ -4,9 +4,17 @@
 /// The bottom item is at index 0 and the top at size() - 1. Popping or
 /// peeking at an empty stack is reported through error(); the emptiness test
 /// comes first, so the vector's own messages never surface through a stack.
+///
+/// A stack is moved, never copied, with its vector; its items are what a
+/// Vector's must be. One that can only be moved is pushed and popped by
+/// moving, and read in place with top(). A range-based for visits the items
+/// from the top down, without changing the stack:
+///
+///     for (const std::string& edit : undo) std::cout << edit << '\n';
 #ifndef ORVANE_COLLECTIONS_STACK_H
 #define ORVANE_COLLECTIONS_STACK_H
 
+#include <iterator>
 #include <utility>
 
 #include "orvane/collections/internal/rare_paths.h"
@@ -25,6 +33,13 @@ public:
     Stack(const Stack&) = delete;
     Stack& operator=(const Stack&) = delete;
     /// @}
+
+    /// The items of `other`, taken over with its vector; `other` is left
+    /// empty.
+    Stack(Stack&& other) noexcept = default;
+    /// This stack's items freed, and those of `other` taken over; `other`
+    /// is left empty.
+    Stack& operator=(Stack&& other) noexcept = default;
 
     /// The number of items.
     int size() const { return elements.size(); }
@@ -55,8 +70,25 @@ public:
         return elements.get(size() - 1);
     }
 
+    /// The top item in place, valid until the stack next changes; an empty
+    /// stack raises "peek: Attempting to peek at an empty stack", as peek()
+    /// does.
+    const ValueType& top() const {
+        if (isEmpty()) containerError("peek: Attempting to peek at an empty stack");
+        return elements[size() - 1];
+    }
+
     /// Takes every item off.
     void clear() { elements.clear(); }
+
+    /// A read-only walk from the top item down to the bottom one, as
+    /// pointers into the slots through std::reverse_iterator: any push, pop
+    /// or clear may leave them dangling.
+    /// @{
+    using const_iterator = std::reverse_iterator<const ValueType*>;
+    const_iterator begin() const { return const_iterator(elements.end()); }
+    const_iterator end() const { return const_iterator(elements.begin()); }
+    /// @}
 
     /// Read-only view of the underlying slot count, for tests.
     int getCapacity() const { return elements.getCapacity(); }

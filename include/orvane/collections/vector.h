@@ -6,6 +6,18 @@
 /// at 100. Every index is checked, and a bad one is reported through error()
 /// with the operation's own message. The vector owns its slots and nothing
 /// else: where the items are pointers it never frees what they point to.
+///
+/// A vector is moved, never copied: it can be returned from a function,
+/// held in a Stack or as a Map's value, and its slots go along whole. What
+/// an item must be:
+/// - default-constructible, as every slot holds an item from the start (a
+///   vector's 100 first);
+/// - move-assignable (or copy-assignable), as items are moved between
+///   slots and into them;
+/// - copyable only for get(), add() of an item lent, and a Stack's peek();
+///   an item that can only be moved (a std::unique_ptr, another Vector) is
+///   added, inserted and popped by moving and read in place with the
+///   bracket operator or begin().
 #ifndef ORVANE_COLLECTIONS_VECTOR_H
 #define ORVANE_COLLECTIONS_VECTOR_H
 
@@ -37,6 +49,26 @@ public:
     Vector(const Vector&) = delete;
     Vector& operator=(const Vector&) = delete;
     /// @}
+
+    /// The items and slots of `other`, taken over whole: no item is moved
+    /// on its own. `other` is left empty, with no slots until an item is
+    /// added (then 100) or it is cleared.
+    Vector(Vector&& other) noexcept : elements(other.elements), capacity(other.capacity), count(other.count) {
+        other.forgetSlots();
+    }
+
+    /// Frees this vector's items and slots and takes over those of `other`,
+    /// which is left as a vector moved from is (the move constructor).
+    Vector& operator=(Vector&& other) noexcept {
+        if (this != &other) {
+            deleteSlots(elements, capacity);
+            elements = other.elements;
+            capacity = other.capacity;
+            count = other.count;
+            other.forgetSlots();
+        }
+        return *this;
+    }
 
     /// The number of items.
     int size() const { return count; }
@@ -142,10 +174,18 @@ public:
 private:
     static constexpr int kInitialCapacity = 100;
 
+    // A vector moved from holds no slots at all; its first growth gives it
+    // the 100 of a new one.
+    void forgetSlots() noexcept {
+        elements = nullptr;
+        capacity = 0;
+        count = 0;
+    }
+
     // Out of line: growing is rare, and a caller that inlines add or insert
     // keeps a small frame without it (app/nesting_bound.h).
     ORVANE_OUT_OF_LINE void grow() {
-        const int doubled = capacity * 2;
+        const int doubled = capacity == 0 ? kInitialCapacity : capacity * 2;
         ValueType* fresh = newSlots(doubled);
         for (int i = 0; i < count; ++i) fresh[i] = std::move(elements[i]);
         deleteSlots(elements, capacity);
