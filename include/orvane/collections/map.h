@@ -113,7 +113,7 @@ public:
     /// balance, and a clone of the comparator.
     Map(const Map& other) : root(copySubtree(other.root)), count(other.count), comparator(nullptr) {
         try {
-            comparator = other.comparator->clone();
+            comparator = cloneOf(*other.comparator);
         } catch (...) {
             deleteSubtree(root);
             throw;
@@ -225,6 +225,20 @@ private:
         ValueType previous = std::move(*location);
         *location = std::move(value);
         return previous;
+    }
+
+    // The comparator's clone, made here as its clone() would make it, since
+    // its class is known. A functor with nothing in it leaves nothing of the
+    // other comparator to read: a walk of a map whose comparator has left
+    // the caches does not wait for it.
+    static Comparator* cloneOf(const Comparator& other) {
+        if constexpr (std::is_empty<Less>::value && std::is_trivially_default_constructible<Less>::value &&
+                      std::is_trivially_copyable<Less>::value) {
+            static_cast<void>(other);
+            return new KeyOrder();
+        } else {
+            return static_cast<const KeyOrder&>(other).KeyOrder::clone();
+        }
     }
 
     // -1, 0 or +1: one call of the comparator's three-way comparison. As its
@@ -443,6 +457,7 @@ private:
         try {
             while (source != nullptr) {
                 prefetchValue(source);
+                prefetchRightChild(source);
                 Node* node = new Node(
                     typename Node::KeyMadeInPlace(), [source] { return copyOfKeyStart(source->key); },
                     source->value, source->balance);
@@ -486,11 +501,15 @@ private:
 
     // A walk over the copy reads the values that are pointers next, and in
     // a large value they have left the caches by then (orvane/support/internal/prefetch.h).
-    // Asking for the nodes below as well costs small values more than it
-    // gains large ones.
     static void prefetchValue(const Node* source) {
         if constexpr (std::is_pointer<ValueType>::value) prefetchForReading(source->value);
     }
+
+    // The copy goes on with the left child at once, too soon for a fetch
+    // ahead of it to gain anything (asking for both children cost more than
+    // it gained); the right child is read only once the left subtree is
+    // copied, by when it has come in.
+    static void prefetchRightChild(const Node* source) { prefetchForReading(source->right); }
 
     // Post-order: both subtrees, then the node.
     static void deleteSubtree(Node* node) {

@@ -70,13 +70,20 @@ public:
         return elements.get(size() - 1);
     }
 
-    /// The top item in place, valid until the stack next changes; an empty
+    /// The top item in place, readable (and on a stack that is not const,
+    /// writable), valid until the stack next changes; an empty
     /// stack raises "peek: Attempting to peek at an empty stack", as peek()
     /// does.
+    /// @{
     const ValueType& top() const {
         if (isEmpty()) containerError("peek: Attempting to peek at an empty stack");
         return elements[size() - 1];
     }
+    ValueType& top() {
+        if (isEmpty()) containerError("peek: Attempting to peek at an empty stack");
+        return elements[size() - 1];
+    }
+    /// @}
 
     /// Takes every item off.
     void clear() { elements.clear(); }

@@ -48,23 +48,30 @@ public:
     KeyType operator*() const { return currentKey(); }
 
     // The current key in place, valid as long as the map is unchanged.
-    const KeyType& currentKey() const { return path.peek().node->key; }
+    const KeyType& currentKey() const { return path.top().node->key; }
 
     // The current key's value in place, valid as long as the map is
     // unchanged.
-    const ValueType& currentValue() const { return path.peek().node->value; }
+    const ValueType& currentValue() const { return path.top().node->value; }
 
     // On to the next key in ascending order.
+    // The current node's entry is taken off and, where the node has a right
+    // subtree, put back marked as entered; that is done here by marking it
+    // where it is.
     MapIterator& operator++() {
-        const Node* node = path.pop().node;
+        // At the end the path is empty, and popping it reports so.
+        if (path.isEmpty()) static_cast<void>(path.pop());
+        PathEntry& current = path.top();
+        const Node* node = current.node;
         if (node->right != nullptr) {
-            path.push(PathEntry{node, true});
+            current.rightEntered = true;
             path.push(PathEntry{node->right, false});
             descendLeft();
         } else {
+            static_cast<void>(path.pop());
             // Ancestors whose right subtree is now finished were visited
             // already; the first one left on the path is the successor.
-            while (!path.isEmpty() && path.peek().rightEntered) path.pop();
+            while (!path.isEmpty() && path.top().rightEntered) static_cast<void>(path.pop());
         }
         ++index;
         return *this;
@@ -84,7 +91,7 @@ private:
 
     // Down to the smallest key of the top entry's subtree.
     void descendLeft() {
-        const Node* node = path.peek().node;
+        const Node* node = path.top().node;
         while (node->left != nullptr) {
             node = node->left;
             path.push(PathEntry{node, false});
