@@ -34,6 +34,7 @@
 #include "orvane/collections/internal/map_node.h"
 #include "orvane/support/internal/assertions.h"
 #include "orvane/support/internal/block_pool.h"
+#include "orvane/support/internal/byte_tricks.h"
 #include "orvane/support/internal/prefetch.h"
 
 namespace orvane {
@@ -81,9 +82,10 @@ public:
         int compare(const KeyType& a, const KeyType& b) const override {
             if constexpr (std::is_same<LessFunctor, std::less<std::string>>::value &&
                           std::is_same<KeyType, std::string>::value) {
+                // Keys of up to 15 bytes in storage that holds sixteen.
                 constexpr std::size_t kShort = 15;
-                if (a.size() <= kShort && b.size() <= kShort && a.capacity() >= kShort &&
-                    b.capacity() >= kShort)
+                if (a.size() <= kShort && b.size() <= kShort && bytes::holdsSixteenBytes(a) &&
+                    bytes::holdsSixteenBytes(b))
                     return compareShortKeyBytes(a.data(), a.size(), b.data(), b.size());
                 return compareKeyBytes(a.data(), a.size(), b.data(), b.size());
             } else {
@@ -484,8 +486,9 @@ private:
     static constexpr std::size_t kShortKey = 15;
     static KeyType copyOfKeyStart(const KeyType& key) {
         if constexpr (std::is_same<KeyType, std::string>::value) {
-            return key.size() <= kShortKey && key.capacity() >= kShortKey ? std::string(key.data(), kShortKey)
-                                                                          : key;
+            return key.size() <= kShortKey && bytes::holdsSixteenBytes(key)
+                       ? std::string(key.data(), kShortKey)
+                       : key;
         } else {
             return key;
         }

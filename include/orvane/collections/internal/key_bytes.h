@@ -6,7 +6,9 @@
 // is compared here as two pairs of words read big-end first, so that the
 // first differing byte decides, as memcmp's does: the first and the last
 // word of each key, which overlap where the length is less than two words.
-// Only the keys' own bytes are read.
+// Only the keys' own bytes are read. How many bytes may be read at a key,
+// the byte order and sixteen bytes compared at once are the library's byte
+// tricks (orvane/support/internal/byte_tricks.h).
 #ifndef ORVANE_COLLECTIONS_KEY_BYTES_H
 #define ORVANE_COLLECTIONS_KEY_BYTES_H
 
@@ -14,18 +16,13 @@
 #include <cstdint>
 #include <cstring>
 
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__SSE2__)
-#include <emmintrin.h>
-#define ORVANE_KEY_BYTES_SSE2 1
-#else
-#define ORVANE_KEY_BYTES_SSE2 0
-#endif
+#include "orvane/support/internal/byte_tricks.h"
 
 namespace orvane {
 
 namespace key_bytes {
 
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__GNUC__) && ORVANE_BYTES_LITTLE_ENDIAN
 #define ORVANE_KEY_BYTES_BY_WORDS 1
 
 inline std::uint64_t bigEndFirst(std::uint64_t word) { return __builtin_bswap64(word); }
@@ -83,18 +80,14 @@ inline int compareKeyBytes(const char* a, std::size_t aLength, const char* b, st
 // within the common length, if any, decides. Bytes past a key are read but
 // never decide. Elsewhere it is compareKeyBytes.
 inline int compareShortKeyBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
-#if ORVANE_KEY_BYTES_SSE2
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    const std::size_t common = aLength < bLength ? aLength : bLength;
-    const unsigned differing =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & ((1u << common) - 1u);
-    if (differing == 0) return (aLength > bLength) - (aLength < bLength);
-    const unsigned at = static_cast<unsigned>(__builtin_ctz(differing));
-    return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]) ? -1 : +1;
-#else
-    return compareKeyBytes(a, aLength, b, bLength);
-#endif
+    if constexpr (bytes::kSixteenAtOnce) {
+        const std::size_t common = aLength < bLength ? aLength : bLength;
+        const std::size_t at = bytes::firstDifference16(a, b);
+        if (at >= common) return (aLength > bLength) - (aLength < bLength);
+        return static_cast<unsigned char>(a[at]) < static_cast<unsigned char>(b[at]) ? -1 : +1;
+    } else {
+        return compareKeyBytes(a, aLength, b, bLength);
+    }
 }
 
 }  // namespace orvane
