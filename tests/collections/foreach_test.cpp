@@ -159,6 +159,39 @@ TEST(ForeachTest, AnErrorFromTheBodyPropagatesAndFreesTheRange) {
     EXPECT_EQ(TrackedKey::live, liveBefore);
 }
 
+// The copy a walk takes holds its nodes in one block up to 32 keys and
+// one by one beyond: every size on both sides of each block's room gives
+// every key once, in order, and frees every key it copied; a copy that
+// fails halfway frees what it made and lets the error through.
+TEST(ForeachTest, EveryCopySizeWalksAndFreesItsKeys) {
+    for (const int size : {1, 4, 5, 8, 9, 16, 17, 32, 33, 100}) {
+        TrackedMap map;
+        std::vector<std::string> expected;
+        for (int i = 0; i < size; ++i) {
+            // Two digits keep the text order the numbers' order.
+            const std::string text = (i < 10 ? "0" : "") + std::to_string(i);
+            map.put(TrackedKey(text.c_str()), i);
+            expected.push_back(text);
+        }
+        const int liveBefore = TrackedKey::live;
+        std::vector<std::string> seen;
+        for (const TrackedKey& key : keysOf(map)) seen.push_back(key.text);
+        EXPECT_EQ(seen, expected) << size;
+        EXPECT_EQ(TrackedKey::live, liveBefore) << size;
+        for (const int allowed : {0, size / 2, size - 1}) {
+            TrackedKey::copiesBeforeFailure = allowed;
+            EXPECT_THROW(
+                {
+                    for (const TrackedKey& key : keysOf(map)) static_cast<void>(key);
+                },
+                TrackedKey::CopyFailure)
+                << size << " keys, " << allowed << " copies";
+            TrackedKey::copiesBeforeFailure = -1;
+            EXPECT_EQ(TrackedKey::live, liveBefore) << size << " keys, " << allowed << " copies";
+        }
+    }
+}
+
 TEST(ForeachTest, ALoopCopiesEachKeyOnceAndPutMovesAKeyIn) {
     TrackedMap map;
     TrackedKey key("b");

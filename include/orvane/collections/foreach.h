@@ -21,6 +21,7 @@
 #define ORVANE_COLLECTIONS_FOREACH_H
 
 #include "orvane/collections/internal/map_iterator.h"
+#include "orvane/collections/internal/map_snapshot.h"
 #include "orvane/collections/map.h"
 #include "orvane/support/export.h"
 
@@ -78,7 +79,8 @@ public:
 
     /// A range over the keys `map` holds now. The copy is made first, then
     /// the iterators on it; they go in the reverse order.
-    explicit CRange(const MapType& map) : copy(map), beginIterator(&copy, false), endIterator(&copy, true) {}
+    explicit CRange(const MapType& map)
+        : copy(map), beginIterator(&copy.map(), false), endIterator(&copy.map(), true) {}
     /// Frees the copy with its iterators.
     ~CRange() override = default;
 
@@ -98,7 +100,7 @@ public:
     /// @}
 
 private:
-    MapType copy;
+    map_internal::MapSnapshot<KeyType, ValueType, Less> copy;
     Iterator beginIterator;
     Iterator endIterator;
 };

@@ -213,6 +213,56 @@ private:
     // same class.
     using KeyOrder = TemplateComparator<Less>;
 
+    // A copy as the copy constructor makes it, with its nodes made in the
+    // consecutive slots at `slots` (room for other.size() nodes, which the
+    // caller owns) in place of a block each. Its nodes must be destroyed with
+    // destroyNodesIn before the map is; see map_internal::MapAccess.
+    Map(const Map& other, Node* slots) : root(nullptr), count(0), comparator(nullptr) {
+        Node* next = slots;
+        try {
+            root = copySubtreeInto(other.root, next);
+            comparator = cloneOf(*other.comparator);
+        } catch (...) {
+            destroySlots(slots, next);
+            throw;
+        }
+        count = other.count;
+    }
+
+    // The nodes of a copy made in `slots`, destroyed where they are; the map
+    // is left empty.
+    void destroyNodesIn(Node* slots) noexcept {
+        destroySlots(slots, slots + count);
+        root = nullptr;
+        count = 0;
+    }
+
+    static void destroySlots(Node* first, Node* end) noexcept {
+        for (; first != end; ++first) first->~Node();
+    }
+
+    // copySubtree, each node made in the next slot: pre-order, so the nodes
+    // lie in the order in which a walk's first descent and its copy's
+    // destruction reach them.
+    static Node* copySubtreeInto(const Node* source, Node*& next) {
+        Node* copy = nullptr;
+        Node** slot = &copy;
+        while (source != nullptr) {
+            prefetchValue(source);
+            prefetchRightChild(source);
+            Node* node = ::new (static_cast<void*>(next)) Node(
+                typename Node::KeyMadeInPlace(), [source] { return copyOfKeyStart(source->key); },
+                source->value, source->balance);
+            ++next;
+            cutToKeyLength(node->key, source->key);
+            *slot = node;
+            if (source->left != nullptr) node->left = copySubtreeInto(source->left, next);
+            slot = &node->right;
+            source = source->right;
+        }
+        return copy;
+    }
+
     // See map_internal::MapAccess::exchangeNode.
     ValueType exchangeNode(Node*& node, ValueType value) {
         ORVANE_ASSERT(node != nullptr && node->left == nullptr && node->right == nullptr &&

@@ -68,6 +68,21 @@ struct MapAccess {
                                                 typename MapType::Value value) {
         return map.exchangeNode(node, std::move(value));
     }
+
+    // A copy of `map`, as the copy constructor makes it, with its nodes in
+    // the consecutive slots at `slots` (room for map.size() nodes), or a
+    // node each where `slots` is null. Nodes made in slots are destroyed by
+    // destroyNodesIn(copy, slots), which leaves the copy empty, before the
+    // copy itself is destroyed and the slots are freed.
+    template <typename MapType>
+    static MapType copyInto(const MapType& map, typename MapType::Node* slots) {
+        if (slots == nullptr) return MapType(map);
+        return MapType(map, slots);
+    }
+    template <typename MapType>
+    static void destroyNodesIn(MapType& copy, typename MapType::Node* slots) noexcept {
+        copy.destroyNodesIn(slots);
+    }
 };
 
 }  // namespace map_internal
