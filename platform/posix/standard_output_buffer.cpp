@@ -18,7 +18,8 @@ std::size_t wholeLinesLength(const char* text, std::size_t length) {
 
 }  // namespace
 
-StandardOutputBuffer::StandardOutputBuffer(int fd, bool immediately) : descriptor(fd), immediate(immediately) {
+StandardOutputBuffer::StandardOutputBuffer(int fd, bool immediately)
+    : descriptor(fd), immediate(immediately) {
     // No put area: every insertion comes through overflow or xsputn, which
     // count it in `held` after its bytes are in place.
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -190,13 +191,19 @@ TEST_F(DataFileTest, ASignalThatInterruptsAReadIsNoFailure) {
     ASSERT_EQ(::sigaction(SIGUSR1, &interruption, &previous), 0);
     const pthread_t reader = ::pthread_self();
     std::thread writer([this, reader] {
+        // A reader that stopped early is the main thread's failure to report,
+        // not a signal that ends the test.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         const int descriptor = ::open(path("data").c_str(), O_WRONLY);
         for (int i = 0; i < 10; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ::pthread_kill(reader, SIGUSR1);
         }
         const char text[] = "[1] 2";
-        EXPECT_EQ(::write(descriptor, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+        if (::write(descriptor, text, sizeof text - 1) < 0) std::perror("writing the pipe");
         ::close(descriptor);
     });
     {
