@@ -56,9 +56,6 @@ constexpr std::size_t kChunkBytes = std::size_t{128} * 1024;
 constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
 constexpr std::size_t kChunkHeaderBytes = 64;
-// A class keeps chunks whose blocks are all free, for its next blocks, up to
-// this many bytes in all; the others go back to their regions.
-constexpr std::size_t kClassKeptBytes = std::size_t{2} * 1024 * 1024;
 // The regions keep free chunks up to this many bytes, or up to the most the
 // pools have had in use lately: that peak holds for kPeakLife after it was
 // last reached, while chunks are still being taken. So a program that makes
@@ -86,10 +83,11 @@ constexpr int kReserveLeastBlocks = 16;
 constexpr std::size_t kSortedBytes = 8192;
 // A reserve that runs over this many times in a row, with no block taken
 // from the depot in between, belongs to a thread that frees in bulk: it is
-// cut down to kReserveLeastBlocks and sorts half of them at a time, so that
+// cut down to kBulkReserveBlocks and sorts them all each time, so that
 // once the thread stops freeing its reserve holds few blocks, in few
-// chunks, and the rest can go back to the system.
+// chunks, and the rest of their memory can go back to the system.
 constexpr int kBulkOverflows = 8;
+constexpr int kBulkReserveBlocks = 64;
 // How many blocks are cut at once for a reserve: about a page, so that fresh
 // memory is touched only a little ahead of its use.
 constexpr std::size_t kCutBytes = 4096;
@@ -175,7 +173,6 @@ struct Chunk {
     std::uint32_t capacity;
     std::int32_t cls;
     bool beingCut;
-    bool kept;  // every block free, and counted among the classes' kept bytes
     ChunkList list;
 
     char* firstBlock() { return reinterpret_cast<char*>(this) + kChunkHeaderBytes; }
@@ -259,9 +256,6 @@ struct RegionStore {
     Clock::time_point lastTaken{};
     // When the peak next lapses, in the clock's ticks, read without the lock.
     std::atomic<Clock::rep> peakLapses{0};
-    // The bytes of chunks whose blocks are all free, kept by the classes,
-    // which change it under their own locks.
-    std::atomic<std::size_t> classKeptBytes{0};
 
     std::size_t inUse() const { return regions * kRegionBytes - freeBytes; }
 };
@@ -468,21 +462,12 @@ void relistChunk(Depot& depot, Chunk* chunk) {
 }
 
 // After a chunk's blocks have come back or gone out: a chunk whose blocks
-// are all free stays with its class while the classes' kept bytes allow
-// (its free list is handed out again whole), and goes back to its region
-// otherwise; any other goes onto the list its state calls for.
-void keepOrReturnChunk(Depot& depot, Chunk* chunk) {
+// are all free goes back to its region, any other onto the list its state
+// calls for.
+void returnOrRelistChunk(Depot& depot, Chunk* chunk) {
     ORVANE_ASSERT(chunk->freeCount <= chunk->capacity && chunk->cut <= chunk->capacity);
     ORVANE_ASSERT(chunk->beingCut || chunk->freeCount <= chunk->cut);
     if (!chunk->allFree()) {
-        relistChunk(depot, chunk);
-        return;
-    }
-    if (chunk->kept) return;
-    std::atomic<std::size_t>& keptBytes = store().classKeptBytes;
-    if (chunk->cut > 0 && keptBytes.load(std::memory_order_relaxed) + kChunkBytes <= kClassKeptBytes) {
-        keptBytes.fetch_add(kChunkBytes, std::memory_order_relaxed);
-        chunk->kept = true;
         relistChunk(depot, chunk);
         return;
     }
@@ -495,13 +480,6 @@ void keepOrReturnChunk(Depot& depot, Chunk* chunk) {
     giveChunkToRegion(chunk);
 }
 
-// Blocks of a kept chunk are being taken: it no longer counts as kept.
-void stopKeeping(Chunk* chunk) {
-    if (!chunk->kept) return;
-    chunk->kept = false;
-    store().classKeptBytes.fetch_sub(kChunkBytes, std::memory_order_relaxed);
-}
-
 Chunk* newChunk(Depot& depot, int cls) {
     Chunk* chunk = takeChunk();
     chunk->prev = nullptr;
@@ -512,7 +490,6 @@ Chunk* newChunk(Depot& depot, int cls) {
     chunk->capacity = static_cast<std::uint32_t>((kChunkBytes - kChunkHeaderBytes) / slotOfClass(cls));
     chunk->cls = cls;
     chunk->beingCut = false;
-    chunk->kept = false;
     chunk->list = ChunkList::kNone;
     ++depot.chunks;
     return chunk;
@@ -525,7 +502,7 @@ void addRunToChunk(Depot& depot, Chunk* chunk, FreeBlock* first, FreeBlock* last
     const std::uint32_t before = chunk->freeCount;
     chunk->freeCount = before + count;
     depot.freeTotal += count;
-    if (before == 0 || chunk->freeCount == chunk->cut) keepOrReturnChunk(depot, chunk);
+    if (before == 0 || chunk->freeCount == chunk->cut) returnOrRelistChunk(depot, chunk);
 }
 
 // The first `count` blocks of the list (which has as many at least) rejoin
@@ -595,7 +572,7 @@ void stopCutting(Depot& depot, Cutter& cutter, int cls) {
     cutter.next = nullptr;
     cutter.end = nullptr;
     cutter.chunk = nullptr;
-    keepOrReturnChunk(depot, chunk);
+    returnOrRelistChunk(depot, chunk);
 }
 
 // The reserves and the chunks being cut go back to the depot; a thread that
@@ -666,7 +643,6 @@ void* takeOne(int cls) {
     std::lock_guard<std::mutex> guard(depot.lock);
     if (Chunk* chunk = depot.withFree) {
         FreeBlock* block = chunk->freeList;
-        stopKeeping(chunk);
         chunk->freeList = nextOf(block);
         --chunk->freeCount;
         --depot.freeTotal;
@@ -734,7 +710,6 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
         // the reserve holds makes the reserve larger until it next runs over.
         FreeBlock* block = chunk->freeList;
         const auto taken = static_cast<int>(chunk->freeCount);
-        stopKeeping(chunk);
         chunk->freeList = nullptr;
         chunk->freeCount = 0;
         depot.freeTotal -= static_cast<std::size_t>(taken);
@@ -756,7 +731,7 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
 
 // A full reserve takes the block and then passes its newest blocks on to
 // the depot, as many as bring it back under its bound with a few KiB to
-// spare (a reserve freeing in bulk: half its few). Its first free (the
+// spare, or to its bulk bound. Its first free (the
 // limit still 0) only sets the reserve up.
 void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBlock* freed) {
     ORVANE_ASSERT(reserve.count == reserve.limit);
@@ -770,12 +745,11 @@ void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBloc
         return;
     }
     cutter.ranOver = true;
-    int sorted = sortedAtOnce(cls, limit);
+    int kept = std::min(reserve.count, limit) - sortedAtOnce(cls, limit);
     if (++cutter.overflowsInARow > kBulkOverflows) {
-        limit = kReserveLeastBlocks;
-        sorted = kReserveLeastBlocks / 2;
+        limit = std::min(limit, kBulkReserveBlocks);
+        kept = 0;
     }
-    const int kept = std::min(reserve.count, limit) - sorted;
     trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);

@@ -169,6 +169,7 @@ TEST(PoolThreadsTest, ALargeContainerFreedLongAfterItWasMadeGivesItsMemoryBack) 
     EXPECT_GT(poolCounters().bytesHeld, before.bytesHeld + 3 * kBoundAbove);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     delete map;
+    { PoolCounters c = poolCounters(); std::printf("HELD %zu chunks %zu reserve %zu out %zu\n", c.bytesHeld, c.chunksInUse, c.blocksInReserve, c.blocksOut); }
     EXPECT_LE(poolCounters().bytesHeld, before.bytesHeld + kBoundAbove);
 }
 
