@@ -70,11 +70,10 @@ constexpr std::chrono::milliseconds kPeakLife{1000};
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
-// frees more than it makes passes the rest on. A thread whose reserve ran
-// over and then ran dry (it frees large values and makes them again) gets a
-// reserve twice as large, up to kReserveGrowths times.
+// frees more than it makes passes the rest on. (Doubling it, up to twice,
+// for a thread whose reserve ran over and then ran dry was even in time on
+// documents of several MB over 21 alternating runs.)
 constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
-constexpr int kReserveGrowths = 2;
 constexpr int kReserveLeastBlocks = 16;
 // How many blocks an overflowing reserve sorts back into their chunks at
 // once: about this many bytes, at least kReserveLeastBlocks, at most half
@@ -82,12 +81,16 @@ constexpr int kReserveLeastBlocks = 16;
 // to half a reserve at once would reach blocks that have mostly left them.
 constexpr std::size_t kSortedBytes = 8192;
 // A reserve that runs over this many times in a row, with no block taken
-// from the depot in between, belongs to a thread that frees in bulk: it is
-// cut down to kBulkReserveBlocks and sorts them all each time, so that
-// once the thread stops freeing its reserve holds few blocks, in few
-// chunks, and the rest of their memory can go back to the system.
+// from the depot in between, belongs to a thread that frees in bulk: until
+// it next takes blocks from the depot its reserve holds kBulkReserveBlocks,
+// all sorted back each time it runs over. So once the thread stops freeing
+// its reserve holds few blocks, in few chunks, and the rest of their memory
+// can go back to the system.
 constexpr int kBulkOverflows = 8;
 constexpr int kBulkReserveBlocks = 64;
+// A thread looks whether the peak has lapsed once in this many visits to the
+// depot, so that the clock is read seldom.
+constexpr unsigned kVisitsPerLapseCheck = 16;
 // How many blocks are cut at once for a reserve: about a page, so that fresh
 // memory is touched only a little ahead of its use.
 constexpr std::size_t kCutBytes = 4096;
@@ -116,8 +119,8 @@ static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledSize), "
 // The distance between two blocks of a class in its chunks.
 constexpr std::size_t slotOfClass(int cls) { return strideOfClass(cls) + kRedZone; }
 
-int reserveLimit(int cls, int growths) {
-    const auto blocks = static_cast<int>((kReserveBytes << growths) / strideOfClass(cls));
+int reserveLimit(int cls) {
+    const auto blocks = static_cast<int>(kReserveBytes / strideOfClass(cls));
     return std::max(blocks, kReserveLeastBlocks);
 }
 
@@ -390,12 +393,16 @@ void trimRegions(RegionStore& regions, Clock::time_point now) {
     }
 }
 
+bool peakHasLapsed(Clock::time_point now) {
+    return now.time_since_epoch().count() >= store().peakLapses.load(std::memory_order_relaxed);
+}
+
 // A thread visits the depot: once the peak has lapsed, the regions are
 // trimmed to what is in use now.
 void trimIfPeakLapsed() {
-    RegionStore& regions = store();
     const Clock::time_point now = Clock::now();
-    if (now.time_since_epoch().count() < regions.peakLapses.load(std::memory_order_relaxed)) return;
+    if (!peakHasLapsed(now)) return;
+    RegionStore& regions = store();
     std::lock_guard<std::mutex> guard(regions.lock);
     trimRegions(regions, now);
 }
@@ -428,7 +435,7 @@ Chunk* takeChunk() {
     regions.freeBytes -= kChunkBytes;
     relistRegion(regions, region);
     const Clock::time_point now = Clock::now();
-    updatePeak(regions, now);
+    trimRegions(regions, now);
     regions.lastTaken = now;
     chunk->region = region;
     return chunk;
@@ -535,15 +542,13 @@ FreeBlock* sortIntoChunks(Depot& depot, int cls, FreeBlock* list, int count) {
     return list;
 }
 
-// Where a thread stands in the chunk it is cutting, and how its reserve of
-// the class has grown.
+// Where a thread stands in the chunk it is cutting, and how many times in a
+// row its reserve of the class has run over.
 struct Cutter {
     char* next;
     char* end;
     Chunk* chunk;
-    int growths;
     int overflowsInARow;
-    bool ranOver;
 };
 
 // How many copies of the reserves (one per program or shared library that
@@ -556,6 +561,7 @@ constexpr int kReserveCopies = 8;
 struct ThreadState {
     Cutter cutters[kClassCount];
     ThreadReserve* served[kReserveCopies];
+    unsigned depotVisits;
     bool farewellSet;
     bool ended;
 };
@@ -684,6 +690,7 @@ void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t slot, int mo
     cutter.next = last;
     reserve.head = head;
     reserve.count = static_cast<int>(batch);
+    reserve.limit = std::max(reserve.limit, reserve.count);
     return block;
 }
 
@@ -693,15 +700,11 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
     ORVANE_ASSERT(reserve.head == nullptr && reserve.count == 0);
     Cutter& cutter = thread.cutters[cls];
     cutter.overflowsInARow = 0;
-    if (cutter.ranOver) {
-        cutter.ranOver = false;
-        cutter.growths = std::min(cutter.growths + 1, kReserveGrowths);
-    }
-    const int limit = reserveLimit(cls, cutter.growths);
+    const int limit = reserveLimit(cls);
     reserve.limit = limit;
     const std::size_t slot = slotOfClass(cls);
     if (cutter.next != cutter.end) return cutBlocks(reserve, cutter, slot, cutAtOnce(cls));
-    trimIfPeakLapsed();
+    if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
     if (Chunk* chunk = depot.withFree) {
@@ -720,6 +723,7 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
         return block;
     }
     if (cutter.chunk != nullptr) stopCutting(depot, cutter, cls);
+
     Chunk* chunk = depot.withRoom != nullptr ? depot.withRoom : newChunk(depot, cls);
     chunk->beingCut = true;
     relistChunk(depot, chunk);
@@ -736,7 +740,7 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
 void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBlock* freed) {
     ORVANE_ASSERT(reserve.count == reserve.limit);
     Cutter& cutter = thread.cutters[cls];
-    int limit = reserveLimit(cls, cutter.growths);
+    int limit = reserveLimit(cls);
     setNext(freed, reserve.head);
     reserve.head = freed;
     ++reserve.count;
@@ -744,13 +748,12 @@ void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBloc
         reserve.limit = limit;
         return;
     }
-    cutter.ranOver = true;
     int kept = std::min(reserve.count, limit) - sortedAtOnce(cls, limit);
     if (++cutter.overflowsInARow > kBulkOverflows) {
         limit = std::min(limit, kBulkReserveBlocks);
         kept = 0;
     }
-    trimIfPeakLapsed();
+    if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
     reserve.head = sortIntoChunks(depot, cls, reserve.head, reserve.count - kept);
@@ -881,6 +884,10 @@ PoolCounters poolCounters() {
                                               slotOfClass(cls) -
                                           cutter.chunk->cut);
         }
+#ifdef ORVANE_POISONED_POOLS
+        out -= depot.quarantineCount;
+        inReserve += static_cast<std::size_t>(depot.quarantineCount);
+#endif
         for (ThreadReserve* reserves : thread.served) {
             if (reserves == nullptr) break;
             out -= reserves[cls].count;
