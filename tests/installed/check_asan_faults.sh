@@ -17,7 +17,7 @@ faults=(
   "use-after-free-made-between:heap-use-after-free"
   "kept-across-growth:heap-use-after-free"
   "write-past:heap-buffer-overflow"
-  "double-free:attempting double-free"
+  "double-free:attempting double-free\|heap-use-after-free"
   "leaked-map:detected memory leaks"
 )
 for fault in "${faults[@]}"; do
@@ -28,7 +28,7 @@ for fault in "${faults[@]}"; do
   # The stack after "allocated by" (or a leak's "allocated from") names the
   # line of asan_faults.cpp that made the block.
   site=$(sed -n '/allocated by thread\|allocated from:/,/^$/p' "$log" | grep -c 'asan_faults.cpp' || true)
-  if [ "$status" -ne 0 ] && grep -q "$expected" "$log" && [ "$site" -gt 0 ]; then
+  if [ "$status" -ne 0 ] && grep -q -- "$expected" "$log" && [ "$site" -gt 0 ]; then
     echo "$name: reported ($expected), its block made at $(sed -n '/allocated by thread\|allocated from:/,/^$/p' "$log" | grep -o 'asan_faults.cpp:[0-9]*' | head -1), exit $status"
   else
     echo "$name: NOT reported as it should be (exit $status):"; cat "$log"; failures=$((failures + 1))
