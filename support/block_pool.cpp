@@ -516,7 +516,7 @@ void addRunToChunk(Depot& depot, Chunk* chunk, FreeBlock* first, FreeBlock* last
 // their chunks' free lists; the rest of the list is returned. Blocks freed
 // one after the other mostly share a chunk, so each run of them joins its
 // chunk at once.
-FreeBlock* sortIntoChunks(Depot& depot, int cls, FreeBlock* list, int count) {
+FreeBlock* sortIntoChunks(Depot& depot, [[maybe_unused]] int cls, FreeBlock* list, int count) {
     Chunk* runChunk = nullptr;
     FreeBlock* first = nullptr;
     FreeBlock* last = nullptr;

@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(which, "leaked-map") == 0) return leakedMap();
     if (std::strcmp(which, "reachable") == 0) return reachableAtExit();
     if (std::strcmp(which, "clean") == 0) return clean();
-    std::fprintf(stderr, "usage: asan_faults use-after-free|use-after-free-made-between|kept-across-growth|"
-                         "write-past|double-free|leaked-map|reachable|clean\n");
+    std::fprintf(stderr,
+                 "usage: asan_faults use-after-free|use-after-free-made-between|kept-across-growth|"
+                 "write-past|double-free|leaked-map|reachable|clean\n");
     return 2;
 }
