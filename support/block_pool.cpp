@@ -80,14 +80,6 @@ constexpr int kReserveLeastBlocks = 16;
 // the reserve. They are its newest, still in the nearest caches; sorting up
 // to half a reserve at once would reach blocks that have mostly left them.
 constexpr std::size_t kSortedBytes = 8192;
-// A reserve that runs over this many times in a row, with no block taken
-// from the depot in between, belongs to a thread that frees in bulk: until
-// it next takes blocks from the depot its reserve holds kBulkReserveBlocks,
-// all sorted back each time it runs over. So once the thread stops freeing
-// its reserve holds few blocks, in few chunks, and the rest of their memory
-// can go back to the system.
-constexpr int kBulkOverflows = 8;
-constexpr int kBulkReserveBlocks = 64;
 // A thread looks whether the peak has lapsed once in this many visits to the
 // depot, so that the clock is read seldom.
 constexpr unsigned kVisitsPerLapseCheck = 16;
@@ -283,13 +275,17 @@ struct Shared {
 };
 
 Shared& shared();
+void setUpFarewell();
 
 #if !defined(_WIN32)
 // A fork copies the pools in whatever state the other threads left them:
 // every lock is taken first, so that the child's copy is consistent, and
 // released after it on both sides; in the child the thread that forked is
-// the one that holds them.
+// the one that holds them. The forking thread's farewell is set up first if
+// it is not yet: in the child that would take the C library's lock of
+// loaded objects, which another thread may have held at the fork.
 void lockAllForFork() {
+    setUpFarewell();
     Shared& pools = shared();
     for (Depot& depot : pools.depots) depot.lock.lock();
     pools.store.lock.lock();
@@ -542,13 +538,11 @@ FreeBlock* sortIntoChunks(Depot& depot, [[maybe_unused]] int cls, FreeBlock* lis
     return list;
 }
 
-// Where a thread stands in the chunk it is cutting, and how many times in a
-// row its reserve of the class has run over.
+// Where a thread stands in the chunk it is cutting.
 struct Cutter {
     char* next;
     char* end;
     Chunk* chunk;
-    int overflowsInARow;
 };
 
 // How many copies of the reserves (one per program or shared library that
@@ -625,6 +619,13 @@ struct Farewell {
 };
 thread_local Farewell farewell;
 
+void setUpFarewell() {
+    ThreadState& thread = threadState;
+    if (thread.farewellSet || thread.ended) return;
+    farewell.set = true;
+    thread.farewellSet = true;
+}
+
 // Whether the thread keeps reserves in this copy of the array; its first
 // use of one sets up the thread's farewell.
 bool keepsReservesIn(ThreadState& thread, ThreadReserve* reserves) {
@@ -632,10 +633,7 @@ bool keepsReservesIn(ThreadState& thread, ThreadReserve* reserves) {
     for (ThreadReserve*& served : thread.served) {
         if (served == reserves) return true;
         if (served == nullptr) {
-            if (!thread.farewellSet) {
-                farewell.set = true;
-                thread.farewellSet = true;
-            }
+            setUpFarewell();
             served = reserves;
             return true;
         }
@@ -699,7 +697,6 @@ void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t slot, int mo
 void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
     ORVANE_ASSERT(reserve.head == nullptr && reserve.count == 0);
     Cutter& cutter = thread.cutters[cls];
-    cutter.overflowsInARow = 0;
     const int limit = reserveLimit(cls);
     reserve.limit = limit;
     const std::size_t slot = slotOfClass(cls);
@@ -735,12 +732,10 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
 
 // A full reserve takes the block and then passes its newest blocks on to
 // the depot, as many as bring it back under its bound with a few KiB to
-// spare, or to its bulk bound. Its first free (the
-// limit still 0) only sets the reserve up.
+// spare. Its first free (the limit still 0) only sets the reserve up.
 void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBlock* freed) {
     ORVANE_ASSERT(reserve.count == reserve.limit);
-    Cutter& cutter = thread.cutters[cls];
-    int limit = reserveLimit(cls);
+    const int limit = reserveLimit(cls);
     setNext(freed, reserve.head);
     reserve.head = freed;
     ++reserve.count;
@@ -748,11 +743,7 @@ void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBloc
         reserve.limit = limit;
         return;
     }
-    int kept = std::min(reserve.count, limit) - sortedAtOnce(cls, limit);
-    if (++cutter.overflowsInARow > kBulkOverflows) {
-        limit = std::min(limit, kBulkReserveBlocks);
-        kept = 0;
-    }
+    const int kept = std::min(reserve.count, limit) - sortedAtOnce(cls, limit);
     if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
