@@ -1,25 +1,46 @@
 // The depot behind the threads' reserves, the chunks and regions the blocks
-// are cut from, and the checked build's poisoning (see block_pool.h).
+// are cut from, and the poisoned pools (see block_pool.h).
 //
-// Locks: one per class for its depot, one for the regions; a class's lock
-// may be held while the regions' is taken, never the other way round. Every
-// field of a chunk's header is read and written under its class's lock,
-// except by the one thread that is cutting the chunk, which keeps its place
-// in its own state and publishes it under the lock when it stops.
+// Locks: one per class for its depot, one for the regions. A class's lock
+// may be held while the regions' is taken, never the other way round, and
+// no two classes' locks are held at once but by a fork, which takes them
+// all in class order and then the regions'. Every field of a chunk's header
+// is read and written under its class's lock, except by the one thread that
+// is cutting the chunk, which keeps its place in its own state and publishes
+// it under the lock when it stops.
 #include "orvane/support/internal/block_pool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <thread>
 
-#ifdef ORVANE_POOLS_CHECKED
+#include "orvane/support/internal/assertions.h"
+#include "sanitizer_presence.h"
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
+// The poisoned pools: a library built with AddressSanitizer and
+// ORVANE_CHECKED_POOLS keeps its pools on under it, to check their own code.
+#if defined(ORVANE_CHECKED_POOLS) && defined(__SANITIZE_ADDRESS__)
+#define ORVANE_POISONED_POOLS 1
+#elif defined(ORVANE_CHECKED_POOLS) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_POISONED_POOLS 1
+#endif
+#endif
+#ifdef ORVANE_POISONED_POOLS
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) (static_cast<void>(address), static_cast<void>(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) (static_cast<void>(address), static_cast<void>(size))
 #endif
 
 namespace orvane {
@@ -34,30 +55,50 @@ namespace {
 constexpr std::size_t kChunkBytes = std::size_t{128} * 1024;
 constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
-// A class keeps chunks whose blocks are all free, for its next blocks, up to
-// this many bytes in all; the others go back to their regions.
-constexpr std::size_t kKeptFreeBytes = std::size_t{2} * 1024 * 1024;
-// The regions keep free chunks up to the larger of this and the most the
-// pools have had in use since a thread last ended, so that a program that
-// makes and frees large values one after the other does not give their
-// memory back and fault it in again for each (a third more page faults, and
-// 4 to 7 % in time, on documents of several MB). When a thread ends, or
-// calls releaseThreadReserve, the peak is forgotten and the regions keep
-// only this much.
-constexpr std::size_t kKeptRegionBytes = std::size_t{2} * 1024 * 1024;
+constexpr std::size_t kChunkHeaderBytes = 64;
+// The regions keep free chunks up to this many bytes, or up to the most the
+// pools have had in use lately: that peak holds for kPeakLife after it was
+// last reached, while chunks are still being taken. So a program that makes
+// and frees large values one after the other does not give their memory back
+// and fault it in again for each (a third more page faults, and 4 to 7 % in
+// time, on documents of several MB), and a thread that frees a large
+// container gets its memory back as it frees it, if the container was made
+// more than kPeakLife before, or else at the first visit of any thread to
+// the depot after that.
+constexpr std::size_t kRegionKeptBytes = std::size_t{2} * 1024 * 1024;
+constexpr std::chrono::milliseconds kPeakLife{1000};
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
-// frees more than it makes passes the rest on. A thread whose reserve ran
-// over and then ran dry (it frees large values and makes them again) gets a
-// reserve twice as large, up to kReserveGrowths times.
+// frees more than it makes passes the rest on. (Doubling it, up to twice,
+// for a thread whose reserve ran over and then ran dry was even in time on
+// documents of several MB over 21 alternating runs.)
 constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
-constexpr int kReserveGrowths = 2;
-constexpr unsigned kReserveLeastBlocks = 16;
-constexpr std::size_t kChunkHeaderBytes = 64;
+constexpr int kReserveLeastBlocks = 16;
+// How many blocks an overflowing reserve sorts back into their chunks at
+// once: about this many bytes, at least kReserveLeastBlocks, at most half
+// the reserve. They are its newest, still in the nearest caches; sorting up
+// to half a reserve at once would reach blocks that have mostly left them.
+constexpr std::size_t kSortedBytes = 8192;
+// A thread looks whether the peak has lapsed once in this many visits to the
+// depot, so that the clock is read seldom.
+constexpr unsigned kVisitsPerLapseCheck = 16;
+// How many blocks are cut at once for a reserve: about a page, so that fresh
+// memory is touched only a little ahead of its use.
+constexpr std::size_t kCutBytes = 4096;
+// The poisoned pools put a poisoned gap after every block, so that a write
+// just past it is caught even when the next block is in use, and hold each
+// class's last kQuarantined freed blocks back, poisoned, before they are
+// handed out again.
+#ifdef ORVANE_POISONED_POOLS
+constexpr std::size_t kRedZone = 16;
+constexpr int kQuarantined = 64;
+#else
+constexpr std::size_t kRedZone = 0;
+#endif
 
 constexpr std::size_t strideOfClass(int cls) {
-    const std::size_t index = static_cast<std::size_t>(cls);
+    const auto index = static_cast<std::size_t>(cls);
     constexpr std::size_t kFineClasses = kFineStrideLimit / 8;
     return index < kFineClasses ? (index + 1) * 8 : kFineStrideLimit + (index - kFineClasses + 1) * 32;
 }
@@ -67,54 +108,52 @@ static_assert(classOf(strideOfClass(0)) == 0 && classOf(strideOfClass(63)) == 63
               "every class has the stride it is found by");
 static_assert(strideOfClass(kClassCount - 1) == strideFor(kLargestPooledSize), "the last class");
 
-int reserveLimit(int cls, int growths) {
-    const std::size_t blocks = (kReserveBytes << growths) / strideOfClass(cls);
-    return blocks < kReserveLeastBlocks ? static_cast<int>(kReserveLeastBlocks) : static_cast<int>(blocks);
+// The distance between two blocks of a class in its chunks.
+constexpr std::size_t slotOfClass(int cls) { return strideOfClass(cls) + kRedZone; }
+
+int reserveLimit(int cls) {
+    const auto blocks = static_cast<int>(kReserveBytes / strideOfClass(cls));
+    return std::max(blocks, kReserveLeastBlocks);
 }
 
-// How many blocks an overflowing reserve sorts back into their chunks at
-// once: about this many bytes, at least kReserveLeastBlocks, at most half
-// the reserve.
-constexpr std::size_t kSortedBytes = 8192;
-int hotBlocks(int cls, int limit) {
+int sortedAtOnce(int cls, int limit) {
     const auto blocks = static_cast<int>(kSortedBytes / strideOfClass(cls));
-    return std::min(std::max(blocks, static_cast<int>(kReserveLeastBlocks)), limit / 2);
+    return std::min(std::max(blocks, kReserveLeastBlocks), limit / 2);
 }
 
-// How many blocks are cut at once for a reserve: about a page, so that fresh
-// memory is touched only a little ahead of its use.
-constexpr std::size_t kCutBytes = 4096;
-int cutBatch(int cls) {
-    const std::size_t blocks = kCutBytes / strideOfClass(cls);
-    return blocks < 1 ? 1 : static_cast<int>(blocks);
+int cutAtOnce(int cls) { return std::max(static_cast<int>(kCutBytes / slotOfClass(cls)), 1); }
+
+PoolMode decideMode() {
+#ifdef ORVANE_POISONED_POOLS
+    return PoolMode::kPoisoned;
+#else
+    return sanitizerWatchesAllocations() ? PoolMode::kPlain : PoolMode::kPooled;
+#endif
 }
 
-// The link inside a free block. In the checked build a free block is
+PoolMode mode() {
+    static const PoolMode decided = decideMode();
+    return decided;
+}
+
+// The link inside a free block. In the poisoned pools a free block is
 // poisoned whole, and its link is reached through a brief unpoisoning.
 FreeBlock* nextOf(FreeBlock* block) {
-#ifdef ORVANE_POOLS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
     FreeBlock* next = block->next;
     ASAN_POISON_MEMORY_REGION(block, sizeof(FreeBlock));
     return next;
-#else
-    return block->next;
-#endif
 }
 
 void setNext(FreeBlock* block, FreeBlock* next) {
-#ifdef ORVANE_POOLS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
     block->next = next;
     ASAN_POISON_MEMORY_REGION(block, sizeof(FreeBlock));
-#else
-    block->next = next;
-#endif
 }
 
 struct Region;
 
-enum ChunkList : std::uint8_t { kInNoList, kWithFree, kWithRoom };
+enum class ChunkList : std::uint8_t { kNone, kWithFree, kWithRoom };
 
 // The header at the start of every chunk; the blocks follow it. A chunk is
 // on its class's list of chunks with free blocks, or else on the list of
@@ -127,8 +166,8 @@ struct Chunk {
     std::uint32_t freeCount;  // blocks on freeList
     std::uint32_t cut;        // blocks cut so far, as last published
     std::uint32_t capacity;
+    std::int32_t cls;
     bool beingCut;
-    bool kept;  // every block free, and counted among the kept free bytes
     ChunkList list;
 
     char* firstBlock() { return reinterpret_cast<char*>(this) + kChunkHeaderBytes; }
@@ -146,7 +185,17 @@ Chunk* chunkOf(void* block) {
     return reinterpret_cast<Chunk*>(static_cast<char*>(block) - offset);
 }
 
-enum RegionList : std::uint8_t { kRegionInNoList, kRegionPartial, kRegionIdle };
+// Whether a block given to the depot lies at a block's place in a chunk of
+// its class (checked where ORVANE_ASSERTIONS is on).
+[[maybe_unused]] bool isBlockOfClass(void* block, int cls) {
+    Chunk* chunk = chunkOf(block);
+    const char* place = static_cast<char*>(block);
+    if (chunk->cls != cls || place < chunk->firstBlock()) return false;
+    const auto offset = static_cast<std::size_t>(place - chunk->firstBlock());
+    return offset % slotOfClass(cls) == 0 && offset / slotOfClass(cls) < chunk->capacity;
+}
+
+enum class RegionList : std::uint8_t { kNone, kPartial, kIdle };
 
 // A region's chunks are handed out in order the first time, then from the
 // chunks given back.
@@ -189,16 +238,21 @@ void unlink(Node*& head, Node* node) {
     if (node->next != nullptr) node->next->prev = node->prev;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct RegionStore {
     std::mutex lock;
     Region* partial = nullptr;  // some chunks free, some in use
     Region* idle = nullptr;     // every chunk free
     std::size_t regions = 0;
-    std::size_t keptBytes = 0;  // of free chunks in the regions
-    std::size_t peakInUse = 0;  // bytes of chunks handed out, at the most
-    // The bytes of chunks whose blocks are all free, kept by the classes,
-    // which change it under their own locks.
-    std::atomic<std::size_t> classKeptBytes{0};
+    std::size_t freeBytes = 0;  // of free chunks in the regions
+    std::size_t peakInUse = 0;  // bytes of chunks handed out, at the most, lately
+    Clock::time_point peakReached{};
+    Clock::time_point lastTaken{};
+    // When the peak next lapses, in the clock's ticks, read without the lock.
+    std::atomic<Clock::rep> peakLapses{0};
+
+    std::size_t inUse() const { return regions * kRegionBytes - freeBytes; }
 };
 
 struct Depot {
@@ -208,12 +262,49 @@ struct Depot {
     std::size_t cutTotal = 0;   // blocks cut from the class's chunks, as published
     std::size_t freeTotal = 0;  // blocks on the chunks' free lists
     std::size_t chunks = 0;
+#ifdef ORVANE_POISONED_POOLS
+    FreeBlock* quarantine[kQuarantined] = {};
+    int quarantineNext = 0;
+    int quarantineCount = 0;
+#endif
 };
 
 struct Shared {
     RegionStore store;
     Depot depots[kClassCount];
 };
+
+Shared& shared();
+void setUpFarewell();
+
+#if !defined(_WIN32)
+// A fork copies the pools in whatever state the other threads left them:
+// every lock is taken first, so that the child's copy is consistent, and
+// released after it on both sides; in the child the thread that forked is
+// the one that holds them. The forking thread's farewell is set up first if
+// it is not yet: in the child that would take the C library's lock of
+// loaded objects, which another thread may have held at the fork.
+void lockAllForFork() {
+    setUpFarewell();
+    Shared& pools = shared();
+    for (Depot& depot : pools.depots) depot.lock.lock();
+    pools.store.lock.lock();
+}
+
+void unlockAllAfterFork() {
+    Shared& pools = shared();
+    pools.store.lock.unlock();
+    for (int cls = kClassCount - 1; cls >= 0; --cls) pools.depots[cls].lock.unlock();
+}
+#endif
+
+Shared* makeShared(void* storage) {
+    auto* pools = new (storage) Shared();
+#if !defined(_WIN32)
+    pthread_atfork(lockAllForFork, unlockAllAfterFork, unlockAllAfterFork);
+#endif
+    return pools;
+}
 
 // Never destroyed: a static object's destructor or a thread that outlives
 // main may still free blocks. Made on first use, so it is ready for any
@@ -222,29 +313,29 @@ struct Shared {
 // constant expression, so it cannot be constant-initialised everywhere).
 Shared& shared() {
     alignas(Shared) static unsigned char storage[sizeof(Shared)];
-    static Shared* const made = new (storage) Shared();
+    static Shared* const made = makeShared(storage);
     return *made;
 }
 
 RegionStore& store() { return shared().store; }
 Depot& depotOf(int cls) { return shared().depots[cls]; }
 
-#ifdef ORVANE_POOLS_CHECKED
+#ifdef ORVANE_POISONED_POOLS
 void reportBlocksStillOut();
 bool endingOnError = false;
 #endif
 
-// The chunks of a region that are free, and a region's own list.
+// The region onto the list its free chunks call for.
 void relistRegion(RegionStore& regions, Region* region) {
     const std::size_t available = region->freeChunks();
-    const RegionList target = available == kChunksPerRegion ? kRegionIdle
-                              : available > 0               ? kRegionPartial
-                                                            : kRegionInNoList;
+    const RegionList target = available == kChunksPerRegion ? RegionList::kIdle
+                              : available > 0               ? RegionList::kPartial
+                                                            : RegionList::kNone;
     if (target == region->list) return;
-    if (region->list == kRegionPartial) unlink(regions.partial, region);
-    if (region->list == kRegionIdle) unlink(regions.idle, region);
-    if (target == kRegionPartial) pushFront(regions.partial, region);
-    if (target == kRegionIdle) pushFront(regions.idle, region);
+    if (region->list == RegionList::kPartial) unlink(regions.partial, region);
+    if (region->list == RegionList::kIdle) unlink(regions.idle, region);
+    if (target == RegionList::kPartial) pushFront(regions.partial, region);
+    if (target == RegionList::kIdle) pushFront(regions.idle, region);
     region->list = target;
 }
 
@@ -252,47 +343,72 @@ Region* newRegion(RegionStore& regions) {
     char* base = static_cast<char*>(::operator new (kRegionBytes, std::align_val_t{kChunkBytes}));
     Region* region = nullptr;
     try {
-        region = new Region{base, nullptr, nullptr, nullptr, 0, 0, kRegionInNoList};
+        region = new Region{base, nullptr, nullptr, nullptr, 0, 0, RegionList::kNone};
     } catch (...) {
         ::operator delete (base, std::align_val_t{kChunkBytes});
         throw;
     }
-#ifdef ORVANE_POOLS_CHECKED
     ASAN_POISON_MEMORY_REGION(base, kRegionBytes);
+#ifdef ORVANE_POISONED_POOLS
     if (regions.regions == 0) std::atexit(reportBlocksStillOut);
 #endif
-    regions.keptBytes += kRegionBytes;
+    regions.freeBytes += kRegionBytes;
     ++regions.regions;
     relistRegion(regions, region);
     return region;
 }
 
 void deleteRegion(Region* region) {
-#ifdef ORVANE_POOLS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(region->base, kRegionBytes);
-#endif
     ::operator delete (region->base, std::align_val_t{kChunkBytes});
     delete region;
 }
 
+// The peak follows the chunks in use up, and once it has lapsed, down.
+void updatePeak(RegionStore& regions, Clock::time_point now) {
+    const std::size_t inUse = regions.inUse();
+    if (inUse >= regions.peakInUse || now - regions.peakReached >= kPeakLife ||
+        now - regions.lastTaken >= kPeakLife) {
+        regions.peakInUse = inUse;
+        regions.peakReached = now;
+        regions.peakLapses.store((now + kPeakLife).time_since_epoch().count(), std::memory_order_relaxed);
+    }
+}
+
 // Idle regions go back to the system allocator while the free chunks pass
-// their bound.
-void trimRegions(RegionStore& regions) {
-    const std::size_t bound = regions.peakInUse > kKeptRegionBytes ? regions.peakInUse : kKeptRegionBytes;
-    while (regions.keptBytes > bound && regions.idle != nullptr) {
+// a few MiB beyond what the peak would use.
+void trimRegions(RegionStore& regions, Clock::time_point now) {
+    updatePeak(regions, now);
+    const std::size_t bound = regions.peakInUse - regions.inUse() + kRegionKeptBytes;
+    while (regions.freeBytes > bound && regions.idle != nullptr) {
         Region* idle = popFront(regions.idle);
-        regions.keptBytes -= kRegionBytes;
+        idle->list = RegionList::kNone;
+        regions.freeBytes -= kRegionBytes;
         --regions.regions;
         deleteRegion(idle);
     }
 }
 
-// A thread is ending, or asked: the regions forget their peak.
+bool peakHasLapsed(Clock::time_point now) {
+    return now.time_since_epoch().count() >= store().peakLapses.load(std::memory_order_relaxed);
+}
+
+// A thread visits the depot: once the peak has lapsed, the regions are
+// trimmed to what is in use now.
+void trimIfPeakLapsed() {
+    const Clock::time_point now = Clock::now();
+    if (!peakHasLapsed(now)) return;
+    RegionStore& regions = store();
+    std::lock_guard<std::mutex> guard(regions.lock);
+    trimRegions(regions, now);
+}
+
+// A thread is ending, or asked: the peak lapses at once.
 void forgetPeak() {
     RegionStore& regions = store();
     std::lock_guard<std::mutex> guard(regions.lock);
-    regions.peakInUse = regions.regions * kRegionBytes - regions.keptBytes;
-    trimRegions(regions);
+    regions.peakReached = Clock::time_point{};
+    trimRegions(regions, Clock::now());
 }
 
 // A chunk for a class, from a region that is in use before an idle one.
@@ -307,76 +423,64 @@ Chunk* takeChunk() {
         region->returned = chunk->next;
         --region->returnedCount;
     } else {
+        ORVANE_ASSERT(region->fresh < kChunksPerRegion);
         chunk = reinterpret_cast<Chunk*>(region->base + region->fresh * kChunkBytes);
         ++region->fresh;
-#ifdef ORVANE_POOLS_CHECKED
         ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkHeaderBytes);
-#endif
     }
-    regions.keptBytes -= kChunkBytes;
-    const std::size_t inUse = regions.regions * kRegionBytes - regions.keptBytes;
-    if (inUse > regions.peakInUse) regions.peakInUse = inUse;
+    regions.freeBytes -= kChunkBytes;
     relistRegion(regions, region);
+    const Clock::time_point now = Clock::now();
+    trimRegions(regions, now);
+    regions.lastTaken = now;
     chunk->region = region;
     return chunk;
 }
 
-// A chunk whose blocks are all free goes back to its region; past the bound
-// of free chunks, idle regions go back to the system allocator.
-void giveChunk(Chunk* chunk) {
+// A chunk whose blocks are all free goes back to its region.
+void giveChunkToRegion(Chunk* chunk) {
     RegionStore& regions = store();
     std::lock_guard<std::mutex> guard(regions.lock);
     Region* region = chunk->region;
     chunk->next = region->returned;
     region->returned = chunk;
     ++region->returnedCount;
-    regions.keptBytes += kChunkBytes;
+    ORVANE_ASSERT(region->returnedCount <= region->fresh);
+    regions.freeBytes += kChunkBytes;
     relistRegion(regions, region);
-    trimRegions(regions);
+    trimRegions(regions, Clock::now());
 }
 
-// The chunk's list follows from its state.
+// The chunk onto the list its state calls for.
 void relistChunk(Depot& depot, Chunk* chunk) {
-    const ChunkList target = chunk->freeCount > 0                               ? kWithFree
-                             : !chunk->beingCut && chunk->cut < chunk->capacity ? kWithRoom
-                                                                                : kInNoList;
+    const ChunkList target = chunk->freeCount > 0                               ? ChunkList::kWithFree
+                             : !chunk->beingCut && chunk->cut < chunk->capacity ? ChunkList::kWithRoom
+                                                                                : ChunkList::kNone;
     if (target == chunk->list) return;
-    if (chunk->list == kWithFree) unlink(depot.withFree, chunk);
-    if (chunk->list == kWithRoom) unlink(depot.withRoom, chunk);
-    if (target == kWithFree) pushFront(depot.withFree, chunk);
-    if (target == kWithRoom) pushFront(depot.withRoom, chunk);
+    if (chunk->list == ChunkList::kWithFree) unlink(depot.withFree, chunk);
+    if (chunk->list == ChunkList::kWithRoom) unlink(depot.withRoom, chunk);
+    if (target == ChunkList::kWithFree) pushFront(depot.withFree, chunk);
+    if (target == ChunkList::kWithRoom) pushFront(depot.withRoom, chunk);
     chunk->list = target;
 }
 
-// A chunk whose blocks are all free stays with its class while the kept
-// free bytes allow (its free list is handed out again whole), and goes back
-// to its region otherwise.
-void settle(Depot& depot, Chunk* chunk) {
+// After a chunk's blocks have come back or gone out: a chunk whose blocks
+// are all free goes back to its region, any other onto the list its state
+// calls for.
+void returnOrRelistChunk(Depot& depot, Chunk* chunk) {
+    ORVANE_ASSERT(chunk->freeCount <= chunk->capacity && chunk->cut <= chunk->capacity);
+    ORVANE_ASSERT(chunk->beingCut || chunk->freeCount <= chunk->cut);
     if (!chunk->allFree()) {
         relistChunk(depot, chunk);
         return;
     }
-    if (chunk->kept) return;
-    std::atomic<std::size_t>& keptBytes = store().classKeptBytes;
-    if (chunk->cut > 0 && keptBytes.load(std::memory_order_relaxed) + kChunkBytes <= kKeptFreeBytes) {
-        keptBytes.fetch_add(kChunkBytes, std::memory_order_relaxed);
-        chunk->kept = true;
-        relistChunk(depot, chunk);
-        return;
-    }
-    if (chunk->list == kWithFree) unlink(depot.withFree, chunk);
-    if (chunk->list == kWithRoom) unlink(depot.withRoom, chunk);
+    if (chunk->list == ChunkList::kWithFree) unlink(depot.withFree, chunk);
+    if (chunk->list == ChunkList::kWithRoom) unlink(depot.withRoom, chunk);
+    ORVANE_ASSERT(depot.freeTotal >= chunk->freeCount && depot.cutTotal >= chunk->cut && depot.chunks > 0);
     depot.freeTotal -= chunk->freeCount;
     depot.cutTotal -= chunk->cut;
     --depot.chunks;
-    giveChunk(chunk);
-}
-
-// A kept chunk's blocks are being taken: it no longer counts as free.
-void unkeep(Chunk* chunk) {
-    if (!chunk->kept) return;
-    chunk->kept = false;
-    store().classKeptBytes.fetch_sub(kChunkBytes, std::memory_order_relaxed);
+    giveChunkToRegion(chunk);
 }
 
 Chunk* newChunk(Depot& depot, int cls) {
@@ -386,65 +490,59 @@ Chunk* newChunk(Depot& depot, int cls) {
     chunk->freeList = nullptr;
     chunk->freeCount = 0;
     chunk->cut = 0;
-    chunk->capacity = static_cast<std::uint32_t>((kChunkBytes - kChunkHeaderBytes) / strideOfClass(cls));
+    chunk->capacity = static_cast<std::uint32_t>((kChunkBytes - kChunkHeaderBytes) / slotOfClass(cls));
+    chunk->cls = cls;
     chunk->beingCut = false;
-    chunk->kept = false;
-    chunk->list = kInNoList;
+    chunk->list = ChunkList::kNone;
     ++depot.chunks;
     return chunk;
 }
 
 // A run of blocks of one chunk, linked, joins the chunk's free list.
-void joinChunk(Depot& depot, Chunk* chunk, FreeBlock* first, FreeBlock* last, std::uint32_t count) {
+void addRunToChunk(Depot& depot, Chunk* chunk, FreeBlock* first, FreeBlock* last, std::uint32_t count) {
     setNext(last, chunk->freeList);
     chunk->freeList = first;
     const std::uint32_t before = chunk->freeCount;
     chunk->freeCount = before + count;
-    if (before == 0 || chunk->freeCount == chunk->cut) settle(depot, chunk);
+    depot.freeTotal += count;
+    if (before == 0 || chunk->freeCount == chunk->cut) returnOrRelistChunk(depot, chunk);
 }
 
-// Up to `count` blocks from the head of the list rejoin their chunks' free
-// lists; the rest of the list is returned. Blocks freed one after the other
-// mostly share a chunk, so each run of them joins its chunk at once.
-FreeBlock* dissolve(Depot& depot, FreeBlock* list, std::size_t count) {
-    if (list == nullptr || count == 0) return list;
-    depot.freeTotal += count;  // corrected below if the list is shorter
-    std::size_t left = count;
-    FreeBlock* first = list;
-    FreeBlock* last = list;
-    Chunk* chunk = chunkOf(list);
-    std::uint32_t run = 1;
-    list = nextOf(list);
-    --left;
-    while (list != nullptr && left > 0) {
+// The first `count` blocks of the list (which has as many at least) rejoin
+// their chunks' free lists; the rest of the list is returned. Blocks freed
+// one after the other mostly share a chunk, so each run of them joins its
+// chunk at once.
+FreeBlock* sortIntoChunks(Depot& depot, [[maybe_unused]] int cls, FreeBlock* list, int count) {
+    Chunk* runChunk = nullptr;
+    FreeBlock* first = nullptr;
+    FreeBlock* last = nullptr;
+    std::uint32_t run = 0;
+    for (; count > 0; --count) {
+        ORVANE_ASSERT(list != nullptr);
         FreeBlock* block = list;
         list = nextOf(block);
-        --left;
+        ORVANE_ASSERT(isBlockOfClass(block, cls));
         Chunk* owner = chunkOf(block);
-        if (owner == chunk) {
+        if (owner == runChunk) {
             last = block;
             ++run;
             continue;
         }
-        joinChunk(depot, chunk, first, last, run);
-        chunk = owner;
+        if (run > 0) addRunToChunk(depot, runChunk, first, last, run);
+        runChunk = owner;
         first = block;
         last = block;
         run = 1;
     }
-    joinChunk(depot, chunk, first, last, run);
-    depot.freeTotal -= left;
+    if (run > 0) addRunToChunk(depot, runChunk, first, last, run);
     return list;
 }
 
-// Where a thread stands in the chunk it is cutting, and how its reserve of
-// the class has grown.
+// Where a thread stands in the chunk it is cutting.
 struct Cutter {
     char* next;
     char* end;
     Chunk* chunk;
-    int growths;
-    bool ranOver;
 };
 
 // How many copies of the reserves (one per program or shared library that
@@ -457,6 +555,7 @@ constexpr int kReserveCopies = 8;
 struct ThreadState {
     Cutter cutters[kClassCount];
     ThreadReserve* served[kReserveCopies];
+    unsigned depotVisits;
     bool farewellSet;
     bool ended;
 };
@@ -465,30 +564,35 @@ thread_local ThreadState threadState = {};
 void stopCutting(Depot& depot, Cutter& cutter, int cls) {
     Chunk* chunk = cutter.chunk;
     const auto cut = static_cast<std::uint32_t>(static_cast<std::size_t>(cutter.next - chunk->firstBlock()) /
-                                                strideOfClass(cls));
+                                                slotOfClass(cls));
+    ORVANE_ASSERT(chunk->beingCut && cut >= chunk->cut && cut <= chunk->capacity);
     depot.cutTotal += cut - chunk->cut;
     chunk->cut = cut;
     chunk->beingCut = false;
     cutter.next = nullptr;
     cutter.end = nullptr;
     cutter.chunk = nullptr;
-    settle(depot, chunk);
+    returnOrRelistChunk(depot, chunk);
 }
 
-// The reserves and the chunks being cut go back to the depot.
+// The reserves and the chunks being cut go back to the depot; a thread that
+// is ending keeps no reserve after.
 void returnReserves(ThreadState& thread, bool ending) {
     for (ThreadReserve* reserves : thread.served) {
         if (reserves == nullptr) break;
         for (int cls = 0; cls < kClassCount; ++cls) {
             ThreadReserve& reserve = reserves[cls];
-            if (reserve.head != nullptr) {
+            ORVANE_ASSERT(reserve.count >= 0 && reserve.count <= reserve.limit);
+            if (reserve.count > 0) {
                 Depot& depot = depotOf(cls);
                 std::lock_guard<std::mutex> guard(depot.lock);
-                dissolve(depot, reserve.head, static_cast<std::size_t>(reserve.limit - reserve.room));
+                FreeBlock* rest = sortIntoChunks(depot, cls, reserve.head, reserve.count);
+                ORVANE_ASSERT(rest == nullptr);
+                static_cast<void>(rest);
             }
             reserve.head = nullptr;
+            reserve.count = 0;
             if (ending) reserve.limit = 0;
-            reserve.room = reserve.limit;
         }
     }
     for (int cls = 0; cls < kClassCount; ++cls) {
@@ -500,28 +604,14 @@ void returnReserves(ThreadState& thread, bool ending) {
     }
 }
 
-// The thread that made the program's static objects: its thread_local
-// objects are destroyed when the program exits.
-const std::thread::id mainThread = std::this_thread::get_id();
-
 // Made on a thread's first visit to the depot; its destructor runs when the
-// thread ends (for the main thread, when the program exits).
+// thread ends, whichever thread it is (the one that started the program at
+// its exit). A shared library whose thread_local objects still have to be
+// destroyed stays loaded until they are.
 struct Farewell {
     bool set = false;
     ~Farewell() {
         ThreadState& thread = threadState;
-#ifndef ORVANE_POOLS_CHECKED
-        // At the program's exit the reserves need not be sorted back into
-        // their chunks: they stay where they are, in regions still held.
-        if (std::this_thread::get_id() == mainThread) {
-            for (ThreadReserve* reserves : thread.served) {
-                if (reserves == nullptr) break;
-                for (int cls = 0; cls < kClassCount; ++cls) reserves[cls] = ThreadReserve{nullptr, 0, 0};
-            }
-            thread.ended = true;
-            return;
-        }
-#endif
         returnReserves(thread, true);
         thread.ended = true;
         forgetPeak();
@@ -529,16 +619,21 @@ struct Farewell {
 };
 thread_local Farewell farewell;
 
-// Whether the thread keeps reserves in this copy of the array.
-bool serve(ThreadState& thread, ThreadReserve* reserves) {
+void setUpFarewell() {
+    ThreadState& thread = threadState;
+    if (thread.farewellSet || thread.ended) return;
+    farewell.set = true;
+    thread.farewellSet = true;
+}
+
+// Whether the thread keeps reserves in this copy of the array; its first
+// use of one sets up the thread's farewell.
+bool keepsReservesIn(ThreadState& thread, ThreadReserve* reserves) {
     if (thread.ended) return false;
     for (ThreadReserve*& served : thread.served) {
         if (served == reserves) return true;
         if (served == nullptr) {
-            if (!thread.farewellSet) {
-                farewell.set = true;
-                thread.farewellSet = true;
-            }
+            setUpFarewell();
             served = reserves;
             return true;
         }
@@ -546,13 +641,12 @@ bool serve(ThreadState& thread, ThreadReserve* reserves) {
     return false;
 }
 
-// One block, for a thread that keeps no reserve.
+// One block, for a thread that keeps no reserve, and the poisoned pools.
 void* takeOne(int cls) {
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
     if (Chunk* chunk = depot.withFree) {
         FreeBlock* block = chunk->freeList;
-        unkeep(chunk);
         chunk->freeList = nextOf(block);
         --chunk->freeCount;
         --depot.freeTotal;
@@ -560,7 +654,8 @@ void* takeOne(int cls) {
         return block;
     }
     Chunk* chunk = depot.withRoom != nullptr ? depot.withRoom : newChunk(depot, cls);
-    void* block = chunk->firstBlock() + chunk->cut * strideOfClass(cls);
+    ORVANE_ASSERT(!chunk->beingCut && chunk->cut < chunk->capacity);
+    void* block = chunk->firstBlock() + chunk->cut * slotOfClass(cls);
     ++chunk->cut;
     ++depot.cutTotal;
     relistChunk(depot, chunk);
@@ -570,133 +665,94 @@ void* takeOne(int cls) {
 void giveOne(int cls, FreeBlock* block) {
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
-    setNext(block, nullptr);
-    dissolve(depot, block, 1);
+    sortIntoChunks(depot, cls, block, 1);
 }
 
 // The next block of the chunk being cut, and up to `more` after it into the
 // empty reserve, so that the allocations after this one take the common
 // path. They are cut in address order, which is how they are then used.
-void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t stride, int more) {
+void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t slot, int more) {
     char* block = cutter.next;
-    cutter.next += stride;
-    FreeBlock* head = nullptr;
-    int count = 0;
-    const auto left = static_cast<std::size_t>(cutter.end - cutter.next) / stride;
-    const std::size_t batch = left < static_cast<std::size_t>(more) ? left : static_cast<std::size_t>(more);
+    cutter.next += slot;
+    const auto left = static_cast<std::size_t>(cutter.end - cutter.next) / slot;
+    const std::size_t batch = std::min(left, static_cast<std::size_t>(more));
     // Linked from the last to the first, so that the first is handed out first.
-    char* last = cutter.next + batch * stride;
+    FreeBlock* head = nullptr;
+    char* last = cutter.next + batch * slot;
     for (char* place = last; place != cutter.next;) {
-        place -= stride;
-        FreeBlock* freed = reinterpret_cast<FreeBlock*>(place);
+        place -= slot;
+        auto* freed = reinterpret_cast<FreeBlock*>(place);
         setNext(freed, head);
         head = freed;
-        ++count;
     }
     cutter.next = last;
     reserve.head = head;
-    reserve.room = reserve.limit - count;
+    reserve.count = static_cast<int>(batch);
+    reserve.limit = std::max(reserve.limit, reserve.count);
     return block;
 }
 
-}  // namespace
-
-void* takeFromDepot(ThreadReserve* reserves, int cls) {
-    ThreadState& thread = threadState;
-    if (!serve(thread, reserves)) return takeOne(cls);
-    ThreadReserve& reserve = reserves[cls];
+// An empty reserve of a thread that keeps one is filled: with a chunk's
+// whole free list, or else with blocks cut from the thread's chunk.
+void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
+    ORVANE_ASSERT(reserve.head == nullptr && reserve.count == 0);
     Cutter& cutter = thread.cutters[cls];
-    if (cutter.ranOver) {
-        cutter.ranOver = false;
-        if (cutter.growths < kReserveGrowths) ++cutter.growths;
-    }
-    const int limit = reserveLimit(cls, cutter.growths);
-    // Empty: the reserve takes a fresh bound.
+    const int limit = reserveLimit(cls);
     reserve.limit = limit;
-    reserve.room = limit;
-    const std::size_t stride = strideOfClass(cls);
-    if (cutter.next != cutter.end) return cutBlocks(reserve, cutter, stride, cutBatch(cls));
+    const std::size_t slot = slotOfClass(cls);
+    if (cutter.next != cutter.end) return cutBlocks(reserve, cutter, slot, cutAtOnce(cls));
+    if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
     if (Chunk* chunk = depot.withFree) {
         // The chunk's whole free list becomes the reserve: its blocks lie
-        // together, and nothing is walked under the lock.
+        // together, and nothing is walked under the lock. A longer list than
+        // the reserve holds makes the reserve larger until it next runs over.
         FreeBlock* block = chunk->freeList;
-        const std::uint32_t taken = chunk->freeCount;
-        unkeep(chunk);
+        const auto taken = static_cast<int>(chunk->freeCount);
         chunk->freeList = nullptr;
         chunk->freeCount = 0;
-        depot.freeTotal -= taken;
+        depot.freeTotal -= static_cast<std::size_t>(taken);
         relistChunk(depot, chunk);
-        const int kept = static_cast<int>(taken) - 1;
         reserve.head = nextOf(block);
-        reserve.limit = kept + limit / 2 > limit ? kept + limit / 2 : limit;
-        reserve.room = reserve.limit - kept;
+        reserve.count = taken - 1;
+        reserve.limit = std::max(limit, reserve.count + limit / 2);
         return block;
     }
     if (cutter.chunk != nullptr) stopCutting(depot, cutter, cls);
+
     Chunk* chunk = depot.withRoom != nullptr ? depot.withRoom : newChunk(depot, cls);
     chunk->beingCut = true;
     relistChunk(depot, chunk);
     cutter.chunk = chunk;
-    cutter.next = chunk->firstBlock() + chunk->cut * stride;
-    cutter.end = chunk->firstBlock() + chunk->capacity * stride;
-    return cutBlocks(reserve, cutter, stride, cutBatch(cls));
+    cutter.next = chunk->firstBlock() + chunk->cut * slot;
+    cutter.end = chunk->firstBlock() + chunk->capacity * slot;
+    return cutBlocks(reserve, cutter, slot, cutAtOnce(cls));
 }
 
-void giveToDepot(ThreadReserve* reserves, int cls, void* block) {
-    ThreadState& thread = threadState;
-    FreeBlock* freed = static_cast<FreeBlock*>(block);
-    ThreadReserve& reserve = reserves[cls];
-    if (!serve(thread, reserves)) {
-        // Every free of a thread that keeps no reserve comes here.
-        reserve.room = 0;
-        giveOne(cls, freed);
-        return;
-    }
-    Cutter& cutter = thread.cutters[cls];
-    const int limit = reserveLimit(cls, cutter.growths);
+// A full reserve takes the block and then passes its newest blocks on to
+// the depot, as many as bring it back under its bound with a few KiB to
+// spare. Its first free (the limit still 0) only sets the reserve up.
+void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBlock* freed) {
+    ORVANE_ASSERT(reserve.count == reserve.limit);
+    const int limit = reserveLimit(cls);
     setNext(freed, reserve.head);
     reserve.head = freed;
+    ++reserve.count;
     if (reserve.limit == 0) {
         reserve.limit = limit;
-        reserve.room = limit - 1;
         return;
     }
-    // Past the bound: the newest blocks rejoin their chunks while they are
-    // still in the nearest caches, a few KiB of them at a time, and as many
-    // more as bring a reserve that a chunk's free list made larger back under
-    // its bound. Sorting up to half a reserve at once would reach blocks that
-    // have mostly left the caches by then.
-    cutter.ranOver = true;
-    const int count = reserve.limit + 1;
-    const int hot = hotBlocks(cls, limit);
-    const int kept = std::min(count, limit) - hot;
+    const int kept = std::min(reserve.count, limit) - sortedAtOnce(cls, limit);
+    if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
     std::lock_guard<std::mutex> guard(depot.lock);
-    reserve.head = dissolve(depot, reserve.head, static_cast<std::size_t>(count - kept));
+    reserve.head = sortIntoChunks(depot, cls, reserve.head, reserve.count - kept);
+    reserve.count = kept;
     reserve.limit = limit;
-    reserve.room = limit - kept;
 }
 
-#ifdef ORVANE_POOLS_CHECKED
-namespace {
-
-// A block handed out lies whole inside its chunk, at a block's place.
-void checkPlace(void* block, int cls) {
-    const std::size_t stride = strideOfClass(cls);
-    Chunk* chunk = chunkOf(block);
-    const auto offset = static_cast<std::size_t>(static_cast<char*>(block) - chunk->firstBlock());
-    if (static_cast<char*>(block) >= chunk->firstBlock() && offset % stride == 0 &&
-        kChunkHeaderBytes + offset + stride <= kChunkBytes) {
-        return;
-    }
-    std::fprintf(stderr, "orvane: a pooled block of %zu bytes at %p lies outside its chunk\n",
-                 stride - kRedZone, block);
-    __sanitizer_print_stack_trace();
-    std::abort();
-}
-
+#ifdef ORVANE_POISONED_POOLS
 [[noreturn]] void reportBadFree(void* block, std::size_t size) {
     std::fprintf(stderr,
                  "orvane: double free of a pooled block of %zu bytes at %p (or it was never handed out)\n",
@@ -707,75 +763,96 @@ void checkPlace(void* block, int cls) {
     std::abort();
 }
 
+void* takePoisoned(int cls, std::size_t size) {
+    void* block = takeOne(cls);
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    return block;
+}
+
+// The freed block is poisoned whole and waits among its class's last freed
+// blocks; the oldest of them goes back to its chunk.
+void givePoisoned(int cls, void* block) {
+    if (__asan_address_is_poisoned(block) != 0) reportBadFree(block, strideOfClass(cls));
+    ASAN_POISON_MEMORY_REGION(block, slotOfClass(cls));
+    Depot& depot = depotOf(cls);
+    std::lock_guard<std::mutex> guard(depot.lock);
+    FreeBlock* oldest = depot.quarantine[depot.quarantineNext];
+    depot.quarantine[depot.quarantineNext] = static_cast<FreeBlock*>(block);
+    depot.quarantineNext = (depot.quarantineNext + 1) % kQuarantined;
+    if (oldest == nullptr) {
+        ++depot.quarantineCount;
+        return;
+    }
+    sortIntoChunks(depot, cls, oldest, 1);
+}
+
 void reportBlocksStillOut() {
     if (endingOnError) return;
     std::size_t total = 0;
     for (int cls = 0; cls < kClassCount; ++cls) {
         Depot& depot = depotOf(cls);
         std::lock_guard<std::mutex> guard(depot.lock);
-        const std::size_t out = depot.cutTotal - depot.freeTotal;
+        const std::size_t out =
+            depot.cutTotal - depot.freeTotal - static_cast<std::size_t>(depot.quarantineCount);
         if (out == 0) continue;
         std::fprintf(stderr, "orvane: %zu pooled block(s) of up to %zu bytes still allocated at exit\n", out,
-                     strideOfClass(cls) - kRedZone);
+                     strideOfClass(cls));
         total += out;
     }
     if (total == 0) return;
-    std::fprintf(
-        stderr,
-        "SUMMARY: orvane: %zu pooled block(s) leaked (build with ORVANE_PLAIN_ALLOCATION to see where "
-        "they were made)\n",
-        total);
+    std::fprintf(stderr, "SUMMARY: orvane: %zu pooled block(s) leaked\n", total);
     std::fflush(nullptr);
     std::_Exit(23);
 }
+#endif
 
 }  // namespace
 
-void* takeCheckedBlock(int cls, std::size_t size) {
-    ThreadReserve& reserve = threadReserves[cls];
-    void* block;
-    if (reserve.head != nullptr) {
-        block = reserve.head;
-        reserve.head = nextOf(reserve.head);
-        ++reserve.room;
-    } else {
-        block = takeFromDepot(threadReserves, cls);
-    }
-    checkPlace(block, cls);
-    ASAN_UNPOISON_MEMORY_REGION(block, size);
-    return block;
+void* takeFromDepot(ThreadReserve* reserves, int cls, std::size_t size) {
+    ORVANE_ASSERT(cls >= 0 && cls < kClassCount && size <= strideOfClass(cls));
+    if (mode() == PoolMode::kPlain) return ::operator new(size);
+#ifdef ORVANE_POISONED_POOLS
+    return takePoisoned(cls, size);
+#endif
+    ThreadState& thread = threadState;
+    if (!keepsReservesIn(thread, reserves)) return takeOne(cls);
+    return fillReserve(thread, reserves[cls], cls);
 }
 
-void giveCheckedBlock(int cls, void* block, std::size_t size) {
-    if (__asan_address_is_poisoned(block)) reportBadFree(block, size);
-    ASAN_POISON_MEMORY_REGION(block, strideOfClass(cls));
-    ThreadReserve& reserve = threadReserves[cls];
-    if (--reserve.room >= 0) {
-        FreeBlock* freed = static_cast<FreeBlock*>(block);
-        setNext(freed, reserve.head);
-        reserve.head = freed;
+void giveToDepot(ThreadReserve* reserves, int cls, void* block) noexcept {
+    if (mode() == PoolMode::kPlain) {
+        ::operator delete(block);
         return;
     }
-    giveToDepot(threadReserves, cls, block);
-}
-
-void noteEndingOnError() { endingOnError = true; }
-#else
-// A program built with AddressSanitizer, the library without: its blocks
-// take the common path of BlockPool, in the class this build gives their
-// size (its own class counts the gap the checked build puts after a block).
-void* takeCheckedBlock(int cls, std::size_t size) {
-    static_cast<void>(cls);
-    return takeBlock(classOf(strideFor(size)));
-}
-
-void giveCheckedBlock(int cls, void* block, std::size_t size) {
-    static_cast<void>(cls);
-    giveBlock(classOf(strideFor(size)), block);
-}
-
-void noteEndingOnError() {}
+    ORVANE_ASSERT(isBlockOfClass(block, cls));
+#ifdef ORVANE_POISONED_POOLS
+    givePoisoned(cls, block);
+    return;
 #endif
+    ThreadState& thread = threadState;
+    auto* freed = static_cast<FreeBlock*>(block);
+    if (!keepsReservesIn(thread, reserves)) {
+        // Every free of a thread that keeps no reserve comes here.
+        setNext(freed, nullptr);
+        giveOne(cls, freed);
+        return;
+    }
+    drainReserve(thread, reserves[cls], cls, freed);
+}
+
+PoolMode poolMode() {
+#ifdef ORVANE_PLAIN_ALLOCATION
+    return PoolMode::kPlain;
+#else
+    return mode();
+#endif
+}
+
+void noteEndingOnError() {
+#ifdef ORVANE_POISONED_POOLS
+    endingOnError = true;
+#endif
+}
 
 }  // namespace pooling
 
@@ -783,25 +860,30 @@ PoolCounters poolCounters() {
     using namespace pooling;
     PoolCounters counters{};
     ThreadState& thread = threadState;
+    // Signed: a block cut by another thread that has not yet published its
+    // count may sit in this thread's reserve.
     long long out = 0;
     for (int cls = 0; cls < kClassCount; ++cls) {
         Depot& depot = depotOf(cls);
         std::lock_guard<std::mutex> guard(depot.lock);
-        long long classOut = static_cast<long long>(depot.cutTotal) - static_cast<long long>(depot.freeTotal);
+        out += static_cast<long long>(depot.cutTotal) - static_cast<long long>(depot.freeTotal);
         std::size_t inReserve = depot.freeTotal;
         const Cutter& cutter = thread.cutters[cls];
         if (cutter.chunk != nullptr) {
-            const std::size_t cut =
-                static_cast<std::size_t>(cutter.next - cutter.chunk->firstBlock()) / strideOfClass(cls);
-            classOut += static_cast<long long>(cut) - static_cast<long long>(cutter.chunk->cut);
+            // Blocks cut since the chunk's count was last published.
+            out += static_cast<long long>(static_cast<std::size_t>(cutter.next - cutter.chunk->firstBlock()) /
+                                              slotOfClass(cls) -
+                                          cutter.chunk->cut);
         }
+#ifdef ORVANE_POISONED_POOLS
+        out -= depot.quarantineCount;
+        inReserve += static_cast<std::size_t>(depot.quarantineCount);
+#endif
         for (ThreadReserve* reserves : thread.served) {
             if (reserves == nullptr) break;
-            const int count = reserves[cls].limit - reserves[cls].room;
-            classOut -= count;
-            inReserve += static_cast<std::size_t>(count);
+            out -= reserves[cls].count;
+            inReserve += static_cast<std::size_t>(reserves[cls].count);
         }
-        out += classOut;
         counters.blocksInReserve += inReserve;
         counters.chunksInUse += depot.chunks;
     }

@@ -5,9 +5,18 @@
 // back to the system. Linux only.
 //
 //     memory_cases threads [COUNT] | handoff | large | perthread | aligned | big
+//                  | lived | lived-strings | forks [COUNT]
+//
+// forks reports its children instead: how many hung (killed after a minute)
+// or failed, and exits 1 if any did.
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +167,77 @@ void big() {
     delete vector;
 }
 
+// A large map made and freed at once on this thread, which lives on and
+// goes on serving requests (a map of 20,000 keys made and freed every 100 ms
+// for 2 s), as a server's worker does; no call gives the memory back.
+template <typename Key>
+void lived(Key (*keyOf)(int)) {
+    auto* map = new Map<Key, int>();
+    for (int i = 0; i < 3000000; ++i) map->put(keyOf(i), i);
+    report("at the peak");
+    delete map;
+    report("freed");
+    for (int request = 0; request < 20; ++request) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Map<Key, int> small;
+        for (int i = 0; i < 20000; ++i) small.put(keyOf(i), i);
+    }
+}
+
+int intKey(int i) { return i; }
+std::string stringKey(int i) { return "a key of some length " + std::to_string(i); }
+
+// Seven threads make maps and free them across threads while this one forks
+// COUNT times; each child makes a map of 100,000 keys and exits.
+int forks(int count) {
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::deque<Map<int, int>*> handed;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 7; ++t) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                auto* map = new Map<int, int>();
+                for (int i = 0; i < 1000; ++i) map->put(i, i);
+                Map<int, int>* other = nullptr;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    handed.push_back(map);
+                    if (handed.size() > 8) {
+                        other = handed.front();
+                        handed.pop_front();
+                    }
+                }
+                delete other;
+            }
+        });
+    }
+    int hung = 0;
+    int failed = 0;
+    for (int n = 0; n < count; ++n) {
+        const pid_t child = fork();
+        if (child < 0) return 2;
+        if (child == 0) {
+            alarm(60);
+            Map<int, int> map;
+            for (int i = 0; i < 100000; ++i) map.put(i, i);
+            _exit(map.get(99999) == 99999 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+            ++hung;
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++failed;
+        }
+    }
+    stop.store(true);
+    for (std::thread& thread : threads) thread.join();
+    for (Map<int, int>* map : handed) delete map;
+    std::printf("forks: %d, children hung: %d, failed: %d\n", count, hung, failed);
+    return hung == 0 && failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,8 +254,16 @@ int main(int argc, char** argv) {
         aligned();
     } else if (which == "big") {
         big();
+    } else if (which == "lived") {
+        lived<int>(intKey);
+    } else if (which == "lived-strings") {
+        lived<std::string>(stringKey);
+    } else if (which == "forks") {
+        return forks(argc > 2 ? std::stoi(argv[2]) : 1000);
     } else {
-        std::fprintf(stderr, "usage: memory_cases threads [COUNT]|handoff|large|perthread|aligned|big\n");
+        std::fprintf(stderr,
+                     "usage: memory_cases threads [COUNT]|handoff|large|perthread|aligned|big|lived|"
+                     "lived-strings|forks [COUNT]\n");
         return 2;
     }
     report("at the end");

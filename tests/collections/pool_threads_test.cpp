@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,6 +19,14 @@
 #include "orvane/collections/stack.h"
 #include "orvane/collections/vector.h"
 #include "orvane/support/internal/block_pool.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#endif
 
 namespace orvane {
 namespace {
@@ -105,6 +114,7 @@ TEST(PoolThreadsTest, ContainersHandedToAnotherThread) {
 }
 
 TEST(PoolThreadsTest, BlocksFreedOnAnotherThreadAreUsedAgain) {
+    if (pooling::poolMode() == pooling::PoolMode::kPlain) GTEST_SKIP() << "every block a plain allocation";
     const PoolCounters before = settledCounters();
     auto* map = new Map<int, int>();
     std::thread([&] {
@@ -126,6 +136,7 @@ TEST(PoolThreadsTest, BlocksFreedOnAnotherThreadAreUsedAgain) {
 // Made and freed on a thread that then ends, or on this thread, which then
 // gives its reserves back: either way the memory goes back.
 TEST(PoolThreadsTest, ALargeContainerFreedGivesItsMemoryBack) {
+    if (pooling::poolMode() == pooling::PoolMode::kPlain) GTEST_SKIP() << "every block a plain allocation";
     for (const bool onAThread : {true, false}) {
         const PoolCounters before = settledCounters();
         auto work = [&] {
@@ -148,5 +159,111 @@ TEST(PoolThreadsTest, ALargeContainerFreedGivesItsMemoryBack) {
     }
 }
 
+// A container made a while ago and freed on a thread that lives on, with no
+// call to give the memory back: it goes back as it is freed, but for what
+// the thread's reserves hold.
+TEST(PoolThreadsTest, ALargeContainerFreedLongAfterItWasMadeGivesItsMemoryBack) {
+    if (pooling::poolMode() == pooling::PoolMode::kPlain) GTEST_SKIP() << "every block a plain allocation";
+    const PoolCounters before = settledCounters();
+    auto* map = new Map<int, int>();
+    for (int i = 0; i < 1000000; ++i) map->put(i, i);
+    const std::size_t full = poolCounters().bytesHeld - before.bytesHeld;
+    EXPECT_GT(full, 3 * kBoundAbove);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    delete map;
+    // A few chunks stay, held by the blocks last freed, which wait in this
+    // thread's reserve.
+    EXPECT_LE(poolCounters().bytesHeld, before.bytesHeld + full / 3);
+}
+
+// What a thread's thread_local objects free and make after the pools' own
+// farewell to the thread has run goes through the depot, on several threads
+// at once, and none of it goes missing.
+struct HeldUntilTheThreadEnds {
+    Map<std::string, int>* map = nullptr;
+    ~HeldUntilTheThreadEnds() {
+        delete map;
+        Map<int, int> another;
+        for (int i = 0; i < 2000; ++i) another.put(i, i);
+    }
+};
+thread_local HeldUntilTheThreadEnds heldUntilTheThreadEnds;
+
+TEST(PoolThreadsTest, BlocksFreedAfterAThreadsFarewell) {
+    const PoolCounters before = settledCounters();
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([t] {
+                // Made before the thread first reaches the pools, so destroyed
+                // after their farewell.
+                HeldUntilTheThreadEnds& held = heldUntilTheThreadEnds;
+                held.map = new Map<std::string, int>();
+                for (int i = 0; i < 3000; ++i) held.map->put("key " + std::to_string(t * 10000 + i), i);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(settledCounters().blocksOut, before.blocksOut);
+}
+
 }  // namespace
+
+#if !defined(_WIN32)
+namespace {
+
+// A child forked while other threads make and free containers, and hand
+// them to each other, uses the containers at once: the pools' locks were
+// all taken for the fork, so none is held by a thread the child lacks.
+TEST(PoolForkTest, ChildrenOfAThreadedProgramUseTheContainersAtOnce) {
+    // With plain allocation the allocator forked is another's (under
+    // AddressSanitizer, its own, which does not always survive a fork).
+    if (pooling::poolMode() == pooling::PoolMode::kPlain) GTEST_SKIP() << "every block a plain allocation";
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::deque<Map<int, int>*> handed;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                auto* map = new Map<int, int>();
+                for (int i = 0; i < 2000; ++i) map->put(i, i);
+                Map<int, int>* other = nullptr;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    handed.push_back(map);
+                    if (handed.size() > 4) {
+                        other = handed.front();
+                        handed.pop_front();
+                    }
+                }
+                delete other;
+            }
+        });
+    }
+    int hung = 0;
+    int failed = 0;
+    for (int n = 0; n < 60; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);
+            Map<int, int> map;
+            for (int i = 0; i < 20000; ++i) map.put(i, i);
+            _exit(map.get(19999) == 19999 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) ++hung;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    stop.store(true);
+    for (std::thread& thread : threads) thread.join();
+    for (Map<int, int>* map : handed) delete map;
+    EXPECT_EQ(hung, 0);
+    EXPECT_EQ(failed, 0);
+}
+
+}  // namespace
+#endif
 }  // namespace orvane

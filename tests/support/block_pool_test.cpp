@@ -60,13 +60,11 @@ TEST(BlockPoolTest, AClassTakesItsBlocksFromItsPoolAndReusesThem) {
     first->words[4] = 7;
     delete first;
     PooledRecord* second = new PooledRecord{};
-#ifdef ORVANE_POOLS_BYPASSED
-    // With plain allocation every block is its own.
-    SUCCEED();
-#else
-    // The block just freed is the next one handed out.
-    EXPECT_EQ(second, first);
-#endif
+    // The block just freed is the next one handed out (with plain
+    // allocation, or poisoned pools, every block is its own).
+    if (pooling::poolMode() == pooling::PoolMode::kPooled) {
+        EXPECT_EQ(second, first);
+    }
     EXPECT_EQ(second->words[4], 0u);
     delete second;
 
@@ -84,7 +82,7 @@ struct alignas(64) OverAligned {
 };
 
 TEST(BlockPoolTest, LargeAndOverAlignedBlocksArePlainAllocations) {
-#ifndef ORVANE_POOLS_BYPASSED
+#ifndef ORVANE_PLAIN_ALLOCATION
     static_assert(BlockPool<pooling::kLargestPooledSize, 8>::kPooled, "a block of nearly 4 KiB is pooled");
     static_assert(BlockPool<16, alignof(std::max_align_t)>::kPooled, "as aligned as new makes it");
 #endif
@@ -107,52 +105,66 @@ TEST(BlockPoolTest, LargeAndOverAlignedBlocksArePlainAllocations) {
     HugePool::release(huge);
 }
 
-#if !defined(ORVANE_POOLS_CHECKED) && !defined(ORVANE_POOLS_BYPASSED)
-// A program built with AddressSanitizer against this library takes and
-// gives its blocks through the checked calls, naming the class its own
-// build gives the size (the gap after a block counted). Its blocks and the
-// library's are one pool: a block freed either way is the next one handed
-// out either way, and none goes missing from the counters, past the
-// reserve's bound too.
-TEST(BlockPoolTest, AProgramBuiltWithAddressSanitizerSharesThePools) {
-    constexpr std::size_t kSize = sizeof(PooledRecord);
-    constexpr int kItsClass = pooling::classOf(pooling::strideFor(kSize + pooling::kCheckedRedZone));
-    using Pool = PoolFor<PooledRecord>;
+// Every class, at each of its sizes and alignments, through the path every
+// pooled block takes: a few blocks of each size from 1 to the largest pooled
+// one, and for each class more than one chunk holds, all in use at once.
+// Each block is as aligned as its size allows (up to max_align_t), filled to
+// its last byte and keeps its bytes, and no two overlap. Freed again, the
+// pools' counters come back to where they were.
+TEST(BlockPoolTest, EveryClassHandsOutWholeAlignedBlocksApart) {
+    struct Held {
+        unsigned char* block;
+        std::size_t size;
+    };
     releaseThreadReserve();
     const std::size_t before = poolCounters().blocksOut;
-
-    std::vector<void*> blocks;
-    for (int i = 0; i < 20000; ++i) {
-        blocks.push_back(i % 2 == 0 ? pooling::takeCheckedBlock(kItsClass, kSize) : Pool::allocate());
+    std::vector<Held> held;
+    auto take = [&](std::size_t size) {
+        const int cls = pooling::classOf(pooling::strideFor(size));
+        auto* block = static_cast<unsigned char*>(pooling::takeBlock(cls, size));
+        std::memset(block, static_cast<int>(held.size() & 0xFF), size);
+        held.push_back({block, size});
+    };
+    for (std::size_t size = 1; size <= pooling::kLargestPooledSize; ++size) {
+        for (int i = 0; i < 3; ++i) take(size);
     }
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (i % 3 == 0) {
-            pooling::giveCheckedBlock(kItsClass, blocks[i], kSize);
-        } else {
-            Pool::release(blocks[i]);
-        }
+    for (int cls = 0; cls < pooling::kClassCount; ++cls) {
+        std::size_t size = 1;
+        while (size < pooling::kLargestPooledSize && pooling::classOf(pooling::strideFor(size + 1)) <= cls)
+            ++size;
+        ASSERT_EQ(pooling::classOf(pooling::strideFor(size)), cls);
+        for (std::size_t i = 0; i < std::size_t{128} * 1024 / size + 2; ++i) take(size);
     }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const Held& one = held[i];
+        std::size_t alignment = 1;
+        while (alignment < alignof(std::max_align_t) && one.size % (alignment * 2) == 0) alignment *= 2;
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(one.block) % alignment, 0u) << one.size;
+        ASSERT_EQ(one.block[0], i & 0xFF) << one.size;
+        ASSERT_EQ(one.block[one.size - 1], i & 0xFF) << one.size;
+    }
+    std::vector<Held> sorted = held;
+    std::sort(sorted.begin(), sorted.end(), [](const Held& a, const Held& b) { return a.block < b.block; });
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        ASSERT_LE(sorted[i - 1].block + sorted[i - 1].size, sorted[i].block) << sorted[i - 1].size;
+    }
+    for (const Held& one : held)
+        pooling::giveBlock(pooling::classOf(pooling::strideFor(one.size)), one.block);
     releaseThreadReserve();
     EXPECT_EQ(poolCounters().blocksOut, before);
-
-    void* block = Pool::allocate();
-    Pool::release(block);
-    EXPECT_EQ(pooling::takeCheckedBlock(kItsClass, kSize), block);
-    pooling::giveCheckedBlock(kItsClass, block, kSize);
-    EXPECT_EQ(Pool::allocate(), block);
-    Pool::release(block);
 }
-#endif
 
-#ifdef ORVANE_POOLS_CHECKED
-// Under AddressSanitizer the pools stay on, and each fault with a pooled
-// block is reported where it happens.
-class CheckedBlockPoolDeathTest : public ::testing::Test {
+// The poisoned pools (AddressSanitizer with ORVANE_CHECKED_POOLS) report
+// each fault with a pooled block where it happens.
+class PoisonedBlockPoolDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        if (pooling::poolMode() != pooling::PoolMode::kPoisoned) GTEST_SKIP() << "the pools are not poisoned";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 };
 
-TEST_F(CheckedBlockPoolDeathTest, UseAfterFree) {
+TEST_F(PoisonedBlockPoolDeathTest, UseAfterFree) {
     EXPECT_DEATH(
         {
             auto* record = new PooledRecord{};
@@ -162,7 +174,7 @@ TEST_F(CheckedBlockPoolDeathTest, UseAfterFree) {
         "AddressSanitizer: use-after-poison");
 }
 
-TEST_F(CheckedBlockPoolDeathTest, DoubleFree) {
+TEST_F(PoisonedBlockPoolDeathTest, DoubleFree) {
     EXPECT_DEATH(
         {
             auto* record = new PooledRecord{};
@@ -172,7 +184,7 @@ TEST_F(CheckedBlockPoolDeathTest, DoubleFree) {
         "double free of a pooled block of 40 bytes");
 }
 
-TEST_F(CheckedBlockPoolDeathTest, WritePastTheBlock) {
+TEST_F(PoisonedBlockPoolDeathTest, WritePastTheBlock) {
     EXPECT_DEATH(
         {
             // Two blocks side by side, both in use: a write one byte past
@@ -185,7 +197,7 @@ TEST_F(CheckedBlockPoolDeathTest, WritePastTheBlock) {
         "AddressSanitizer");
 }
 
-TEST_F(CheckedBlockPoolDeathTest, BlockStillOutAtExitIsALeak) {
+TEST_F(PoisonedBlockPoolDeathTest, BlockStillOutAtExitIsALeak) {
     EXPECT_EXIT(
         {
             static_cast<void>(new PooledRecord{});
@@ -193,7 +205,6 @@ TEST_F(CheckedBlockPoolDeathTest, BlockStillOutAtExitIsALeak) {
         },
         ::testing::ExitedWithCode(23), "1 pooled block\\(s\\) of up to 40 bytes still allocated at exit");
 }
-#endif
 
 }  // namespace
 }  // namespace orvane

@@ -19,30 +19,30 @@
 //   type of about the same size.
 // - Each thread keeps a small reserve per class: a freed block goes onto it
 //   and the next allocation of that class takes it back, with no lock and no
-//   atomic operation. That is the path inline below.
-// - A reserve is bounded. Past its bound the newest blocks go back to a
-//   depot shared by all threads, where each block rejoins the free list of
-//   the chunk it was cut from; an empty reserve takes a chunk's whole free
-//   list from the depot before any fresh block is cut. A block freed on
+//   atomic operation. That is the path inline below, and the only one.
+// - A reserve holds a bounded count of blocks. Past it the newest blocks go
+//   back to a depot shared by all threads, where each block rejoins the free
+//   list of the chunk it was cut from; an empty reserve takes a chunk's whole
+//   free list from the depot before any fresh block is cut. A block freed on
 //   another thread than the one that made it is just as good a block there.
 // - A thread that ends gives its reserve and the chunk it was cutting back
-//   to the depot (a thread_local object's destructor).
-// - Chunks of 128 KiB are cut from regions of 2 MiB. A chunk whose blocks are
-//   all free stays with its class up to a few MiB in all, or else goes back
-//   to its region; regions whose chunks are all free go back to the system
-//   allocator once the free chunks pass the larger of a few MiB and the
-//   most the pools have had in use since a thread last ended. So a program
-//   that frees a large container gets its memory back when a thread ends,
-//   or at once with releaseThreadReserve(), and one that makes large
-//   values one after the other keeps reusing theirs.
+//   to the depot (a thread_local object's destructor), whichever thread it
+//   is; a process that forks leaves its child pools it can use at once.
+// - Chunks of 128 KiB are cut from regions of 2 MiB. Free chunks go back to
+//   their region, and regions whose chunks are all free go back to the
+//   system allocator past a few MiB, or past the most the pools had in use
+//   lately while they are still being used, so that large values made one
+//   after the other reuse their memory. A second after the pools last took
+//   a chunk that allowance lapses; releaseThreadReserve() gives back all that
+//   is unused at once.
 //
-// Under AddressSanitizer the pools stay on and are checked: free blocks and
-// the space between blocks are poisoned, so a use after free, a double free
-// or a write past a block is reported where it happens, and the blocks still
-// out when the program ends are reported as a leak. With
-// ORVANE_PLAIN_ALLOCATION defined (the CMake option of that name, which the
-// library's targets carry to their users) every block is a plain
-// allocation, so that a leak is attributed to the code that made the block.
+// The pools step aside, every block a plain allocation, when the process
+// runs under AddressSanitizer or MemorySanitizer: the sanitizer then sees
+// each block as its own, however this library was built. The reserves stay
+// empty, so the inline path below always falls through to the depot's,
+// which makes the plain allocation. With ORVANE_PLAIN_ALLOCATION defined
+// (the CMake option of that name, which the library's targets carry to
+// their users) the pools are compiled out altogether.
 #ifndef ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
 #define ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
 
@@ -52,45 +52,17 @@
 #include "orvane/support/export.h"
 #include "orvane/support/internal/prefetch.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_POOLS_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_POOLS_CHECKED 1
-#endif
-// MemorySanitizer would need every recycled block marked uninitialised.
-#if __has_feature(memory_sanitizer)
-#define ORVANE_POOLS_BYPASSED 1
-#endif
-#endif
-#if defined(ORVANE_PLAIN_ALLOCATION) && !defined(ORVANE_POOLS_BYPASSED)
-#define ORVANE_POOLS_BYPASSED 1
-#endif
-
 namespace orvane {
 namespace pooling {
 
-// In the checked build every block is followed by a poisoned gap, so that a
-// write just past it is caught even when the next block is in use.
-constexpr std::size_t kCheckedRedZone = 16;
-#ifdef ORVANE_POOLS_CHECKED
-constexpr std::size_t kRedZone = kCheckedRedZone;
-#else
-constexpr std::size_t kRedZone = 0;
-#endif
-
-// The largest block that is pooled, and the largest alignment. The sizes
-// pooled are the same in the checked build, whose largest stride, gap and
-// all, is 4 KiB: a program built with AddressSanitizer against a library
-// built without it (or the other way round) agrees with it on which blocks
-// are pooled.
-constexpr std::size_t kLargestPooledSize = 4096 - kCheckedRedZone;
+// The largest block that is pooled, and the largest alignment.
+constexpr std::size_t kLargestPooledSize = 4080;
 constexpr std::size_t kLargestPooledAlignment = alignof(std::max_align_t);
 
 constexpr std::size_t kFineStrideLimit = 512;
 
 constexpr bool isPooled(std::size_t size, std::size_t alignment) {
-#ifdef ORVANE_POOLS_BYPASSED
+#ifdef ORVANE_PLAIN_ALLOCATION
     static_cast<void>(size);
     static_cast<void>(alignment);
     return false;
@@ -103,7 +75,7 @@ constexpr bool isPooled(std::size_t size, std::size_t alignment) {
 // to 16 has a size that is a multiple of 16, and so has its stride: every
 // block of its class is as aligned as the first.
 constexpr std::size_t strideFor(std::size_t size) {
-    const std::size_t padded = size + kRedZone < 8 ? 8 : size + kRedZone;
+    const std::size_t padded = size < 8 ? 8 : size;
     return padded <= kFineStrideLimit ? (padded + 7) / 8 * 8 : (padded + 31) / 32 * 32;
 }
 
@@ -119,16 +91,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// A thread's reserve of one class: its free blocks, and how many more it
-// may take before it is full. A free that finds no room left (room below
-// 0 once counted down) goes to the depot; `room` and `limit` are 0 until the
-// thread first reaches the depot for the class, so that its first free goes
-// there too and the thread's farewell is set up before it holds anything.
-// The common path reads and writes only `head` and `room`.
+// A thread's reserve of one class: its free blocks and how many there are,
+// and how many it may hold. `limit` is 0 until the thread first reaches the
+// depot for the class, so that its first free goes there too and the
+// thread's farewell is set up before it holds anything; it stays 0 where the
+// pools step aside.
 struct ThreadReserve {
     FreeBlock* head;
-    int room;
-    int limit;  // how many blocks the reserve holds when room is 0
+    int count;
+    int limit;
 };
 
 // Zero-initialised, so that reaching it costs no initialisation check; one
@@ -136,55 +107,54 @@ struct ThreadReserve {
 ORVANE_EXPORT inline thread_local ThreadReserve threadReserves[kClassCount] = {};
 
 // The paths through the depot, in block_pool.cpp: a block for a reserve
-// that is empty, and a block for one that is full (its room already
-// counted below 0). Each is told which
+// that is empty, and a block from one that is full. Each is told which
 // reserves it serves, so that a second copy of the array above (in a
-// program that links the library in two ways) is served as well.
-ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls);
-ORVANE_EXPORT void giveToDepot(ThreadReserve* reserves, int cls, void* block);
+// program that links the library in two ways) is served as well, and the
+// block's size, for the plain allocation made where the pools step aside.
+ORVANE_EXPORT void* takeFromDepot(ThreadReserve* reserves, int cls, std::size_t size);
+ORVANE_EXPORT void giveToDepot(ThreadReserve* reserves, int cls, void* block) noexcept;
 
-#ifndef ORVANE_POOLS_CHECKED
 // The common path: a block from the calling thread's reserve of class `cls`,
 // or from the depot when the reserve is empty; and a block back into the
 // reserve, or to the depot when it is full. No lock, no atomic operation.
-// (The checked build poisons free blocks, so it has paths of its own.)
-inline void* takeBlock(int cls) {
+inline void* takeBlock(int cls, std::size_t size) {
     ThreadReserve& reserve = threadReserves[cls];
     FreeBlock* block = reserve.head;
     if (block != nullptr) {
         FreeBlock* next = block->next;
         reserve.head = next;
-        ++reserve.room;
+        --reserve.count;
         // The next block's link is read by the next allocation: it is asked
         // for now, so that a large value's allocations do not each wait for
         // a block freed long ago.
         prefetchForReading(next);
         return block;
     }
-    return takeFromDepot(threadReserves, cls);
+    return takeFromDepot(threadReserves, cls, size);
 }
 
 inline void giveBlock(int cls, void* block) noexcept {
     ThreadReserve& reserve = threadReserves[cls];
-    if (--reserve.room >= 0) {
+    if (reserve.count < reserve.limit) {
         FreeBlock* freed = static_cast<FreeBlock*>(block);
         freed->next = reserve.head;
         reserve.head = freed;
+        ++reserve.count;
         return;
     }
     giveToDepot(threadReserves, cls, block);
 }
-#endif
 
-// The checked build's whole paths, with the poisoning. A library built
-// without AddressSanitizer serves them too, for a program built with it:
-// there they take the common path, in the class of the block's size without
-// the gap, so that its blocks and the library's own are kept alike.
-ORVANE_EXPORT void* takeCheckedBlock(int cls, std::size_t size);
-ORVANE_EXPORT void giveCheckedBlock(int cls, void* block, std::size_t size);
+// How this process's blocks are made, decided once at its start.
+enum class PoolMode {
+    kPooled,    // the free lists
+    kPoisoned,  // the free lists under AddressSanitizer, free blocks poisoned (ORVANE_CHECKED_POOLS)
+    kPlain,     // every block a plain allocation: compiled so, or a sanitizer is watching
+};
+ORVANE_EXPORT PoolMode poolMode();
 
 // The process is ending on an error (error() outside a runner): the blocks
-// that are out then are not a leak, so the checked build does not report
+// that are out then are not a leak, so the poisoned pools do not report
 // them.
 ORVANE_EXPORT void noteEndingOnError();
 
@@ -208,11 +178,7 @@ public:
                 return ::operator new(Size);
             }
         } else {
-#ifdef ORVANE_POOLS_CHECKED
-            return pooling::takeCheckedBlock(kClass, Size);
-#else
-            return pooling::takeBlock(kClass);
-#endif
+            return pooling::takeBlock(kClass, Size);
         }
     }
 
@@ -224,11 +190,7 @@ public:
                 ::operator delete(block);
             }
         } else {
-#ifdef ORVANE_POOLS_CHECKED
-            pooling::giveCheckedBlock(kClass, block, Size);
-#else
             pooling::giveBlock(kClass, block);
-#endif
         }
     }
 
@@ -252,9 +214,9 @@ struct ORVANE_EXPORT PoolCounters {
 ORVANE_EXPORT PoolCounters poolCounters();
 
 // Gives the calling thread's reserves back to the depot at once, as its end
-// would, and the regions whose chunks are all free back to the system
-// allocator past a few MiB. A thread that stays idle for long, or a program
-// that has freed a large container, can call it; so do the tests.
+// would, and every region whose chunks are all free, past a few MiB, back to
+// the system allocator. A thread that has freed a large container and stays
+// idle can call it; so do the tests.
 ORVANE_EXPORT void releaseThreadReserve();
 
 }  // namespace orvane
