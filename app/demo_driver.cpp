@@ -41,11 +41,12 @@ int applicationMain() {
 }
 
 void printEveryValue(TokenScanner& scanner) {
+    JSONReader reader(scanner);
     while (true) {
         // A tree is printed only once it has been read completely, so an
         // error never leaves half a line behind.
         try {
-            JSONElement* element = parseJSON(scanner);
+            JSONElement* element = reader.read();
             if (element == nullptr) break;
             printJSON(element);
             disposeJSON(element);

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "app/dictionary_keys.h"
 #include "orvane/support/error.h"
 #include "orvane/support/integer_conversion.h"
 #include "orvane/support/internal/out_of_line.h"
@@ -32,124 +30,11 @@ std::string oneCharacter(int character) {
     return text;
 }
 
-const char* const kNotRecognized = "JSON element type passed to parseJSON not recognized.";
-const char* const kArrayNeedsCommas = "Oops!  Commas need to separate elements in a JSON array.";
-const char* const kDictionaryNeedsCommas = "Oops!  JSON dictionary entries should be comma-delimited.";
-const char* const kNeedsColon = "Keys and values should be colon-separated.";
-const char* const kNestedTooDeeply = "JSON elements are nested too deeply.";
-
-// Members collected so far. The only null among them is the one that the end
-// of input leaves where a member was due, and an error always follows it.
-ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONArrayMembers& members) {
-    for (int i = 0; i < members.size(); ++i) {
-        JSONElement* member = members.get(i);
-        if (member != nullptr) disposeJSON(member);
-    }
-}
-
-ORVANE_OUT_OF_LINE void disposeCollectedMembers(JSONDictionaryEntries& entries) {
-    for (DictionaryKeys keys(entries); !keys.atEnd(); keys.advance()) {
-        JSONElement* value = keys.value();
-        if (value != nullptr) disposeJSON(value);
-    }
-}
-
-// The arrays and dictionaries of the value being read that are still open,
-// outermost first, each with what it has collected so far, and for a
-// dictionary the key whose value is being read. They are kept here and not
-// in the frames of the recursion, so that an error that breaks the reading
-// off runs no clean-up in the frames it passes on its way to the driver: a
-// clean-up costs the unwinder a stop and a fresh start, once per nesting
-// level. One guard, where the outermost container was opened, frees them
-// all, innermost first. The slots stay for the next value.
-class OpenContainers {
-public:
-    using KeyNode = JSONDictionaryEntries::Node;
-
-    OpenContainers() = default;
-    OpenContainers(const OpenContainers&) = delete;
-    OpenContainers& operator=(const OpenContainers&) = delete;
-
-    JSONArrayMembers* openArray() {
-        Slot& slot = nextSlot();
-        slot.members = new JSONArrayMembers;
-        slot.entries = nullptr;
-        ++depth;
-        return slot.members;
-    }
-
-    JSONDictionaryEntries* openDictionary() {
-        Slot& slot = nextSlot();
-        slot.members = nullptr;
-        slot.entries = new JSONDictionaryEntries;
-        ++depth;
-        return slot.entries;
-    }
-
-    // The node of the innermost dictionary's key, made with the key before
-    // it goes into the map; valid until a container is opened.
-    KeyNode*& innermostKeyNode() { return slots[depth - 1].keyNode; }
-
-    // The innermost container is complete and is handed on.
-    void closeInnermost() { --depth; }
-
-    std::size_t openCount() const { return depth; }
-
-    // Frees the containers opened after the first `kept`, and all they hold.
-    ORVANE_OUT_OF_LINE void abandonDownTo(std::size_t kept) {
-        while (depth > kept) {
-            Slot& slot = slots[--depth];
-            if (slot.members != nullptr) {
-                disposeCollectedMembers(*slot.members);
-                delete slot.members;
-            } else {
-                disposeCollectedMembers(*slot.entries);
-                delete slot.entries;
-                delete slot.keyNode;
-                slot.keyNode = nullptr;
-            }
-        }
-    }
-
-private:
-    struct Slot {
-        JSONArrayMembers* members = nullptr;
-        JSONDictionaryEntries* entries = nullptr;
-        // A key read, not yet put into its dictionary.
-        KeyNode* keyNode = nullptr;
-    };
-
-    // Made before the container, so that a container is never left out when
-    // memory runs out.
-    Slot& nextSlot() {
-        if (depth == slots.size()) slots.emplace_back();
-        return slots[depth];
-    }
-
-    std::vector<Slot> slots;
-    std::size_t depth = 0;
-};
-
-thread_local OpenContainers openContainers;
-
-// Where the outermost container of a value is opened: if an error breaks the
-// reading off, what was opened from here on is freed on the way out.
-class AbandonedOnError {
-public:
-    AbandonedOnError() : kept(openContainers.openCount()) {}
-    ~AbandonedOnError() { openContainers.abandonDownTo(kept); }
-    AbandonedOnError(const AbandonedOnError&) = delete;
-    AbandonedOnError& operator=(const AbandonedOnError&) = delete;
-
-private:
-    std::size_t kept;
-};
-
-// A number token of more than nine digits, or one that is not all digits,
-// is kept here while the library's conversion checks it and perhaps raises
-// its error, so that the error finds no token to clean up in the parser's
-// frames.
-thread_local std::string numberTextToConvert;
+constexpr const char* kNotRecognized = "JSON element type passed to parseJSON not recognized.";
+constexpr const char* kArrayNeedsCommas = "Oops!  Commas need to separate elements in a JSON array.";
+constexpr const char* kDictionaryNeedsCommas = "Oops!  JSON dictionary entries should be comma-delimited.";
+constexpr const char* kNeedsColon = "Keys and values should be colon-separated.";
+constexpr const char* kNestedTooDeeply = "JSON elements are nested too deeply.";
 
 // A token of nine digits or fewer can be neither malformed nor too large
 // for an int, so it is read right here.
@@ -195,10 +80,6 @@ bool readShortInteger(const std::string& token, int& value) {
     return true;
 }
 
-// Every other number token goes through the library's conversion, with its
-// checks and its message.
-ORVANE_OUT_OF_LINE JSONElement* newConvertedIntegerElement();
-
 // The level that an array or a dictionary opened inside `enclosingLevels`
 // open ones would take, if the bound allows it.
 ORVANE_OUT_OF_LINE int openNestedLevel(int enclosingLevels) {
@@ -231,22 +112,6 @@ bool containerCloses(TokenScanner& scanner, bool hasMember, char closing, const 
     return next == NextMember::closes;
 }
 
-// The key of a dictionary entry, and the colon after it. Any one token is a
-// key, taken as written: a quoted key keeps its quotes, and a word, a number
-// or a punctuation mark will do. The scanner builds the key's text right in
-// the map node that it is to stay in, which the innermost dictionary's slot
-// holds until the entry is put.
-ORVANE_OUT_OF_LINE void readKeyAndColon(TokenScanner& scanner) {
-    int character;
-    OpenContainers::KeyNode*& keyNode = openContainers.innermostKeyNode();
-    keyNode = new OpenContainers::KeyNode(OpenContainers::KeyNode::KeyMadeInPlace(), [&scanner, &character] {
-        return scanner.readTokenOrCharacter(character);
-    });
-    if (character >= 0) keyNode->key = oneCharacter(character);
-    static_cast<void>(scanner.readTokenOrCharacter(character));
-    if (character != ':') error(kNeedsColon);
-}
-
 ORVANE_OUT_OF_LINE void appendMember(JSONArrayMembers& members, JSONElement* member) { members.add(member); }
 
 // A repeated key keeps its last value; the one it replaces belongs to no
@@ -270,8 +135,6 @@ ORVANE_OUT_OF_LINE JSONElement* newIntegerElement(int value) {
     return element;
 }
 
-JSONElement* newConvertedIntegerElement() { return newIntegerElement(integerOfText(numberTextToConvert)); }
-
 ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
     JSONElement* element = new JSONElement;
     element->type = JSONBoolean;
@@ -287,64 +150,31 @@ ORVANE_OUT_OF_LINE JSONElement* newStringElement(std::string& token) {
     return element.release();
 }
 
-JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels);
+// What tells an array from a dictionary where the two are read alike: the
+// token that closes it, the message for a missing comma, and the element
+// that holds it.
+template <typename Container>
+struct ContainerKind;
 
-// The rest of an array after its "[", at `level`, opened innermost. At end
-// of input a member comes back null and is kept all the same; the next token
-// then fails the comma test.
-void readArrayMembers(TokenScanner& scanner, JSONArrayMembers& members, int level) {
-    bool hasMember = false;
-    while (!containerCloses(scanner, hasMember, ']', kArrayNeedsCommas)) {
-        appendMember(members, parseElement(scanner, level));
-        hasMember = true;
+template <>
+struct ContainerKind<JSONArrayMembers> {
+    static constexpr char closing = ']';
+    static constexpr const char* missingComma = kArrayNeedsCommas;
+    static void hold(JSONElement& element, JSONArrayMembers* members) {
+        element.type = JSONArray;
+        element.arrayValue = members;
     }
-}
+};
 
-// The rest of a dictionary after its "{", at `level`, opened innermost.
-void readDictionaryEntries(TokenScanner& scanner, JSONDictionaryEntries& entries, int level) {
-    bool hasEntry = false;
-    while (!containerCloses(scanner, hasEntry, '}', kDictionaryNeedsCommas)) {
-        readKeyAndColon(scanner);
-        JSONElement* value = parseElement(scanner, level);
-        hasEntry = true;
-        putEntry(entries, openContainers.innermostKeyNode(), value);
+template <>
+struct ContainerKind<JSONDictionaryEntries> {
+    static constexpr char closing = '}';
+    static constexpr const char* missingComma = kDictionaryNeedsCommas;
+    static void hold(JSONElement& element, JSONDictionaryEntries* entries) {
+        element.type = JSONDictionary;
+        element.dictionaryValue = entries;
     }
-}
-
-// An array or a dictionary element at `level`. Its container stays open
-// until its record is made, so that memory running out for the record
-// still frees the container.
-ORVANE_OUT_OF_LINE JSONElement* readArrayElement(TokenScanner& scanner, int level) {
-    JSONArrayMembers* members = openContainers.openArray();
-    readArrayMembers(scanner, *members, level);
-    JSONElement* element = new JSONElement;
-    element->type = JSONArray;
-    element->arrayValue = members;
-    openContainers.closeInnermost();
-    return element;
-}
-
-ORVANE_OUT_OF_LINE JSONElement* readDictionaryElement(TokenScanner& scanner, int level) {
-    JSONDictionaryEntries* entries = openContainers.openDictionary();
-    readDictionaryEntries(scanner, *entries, level);
-    JSONElement* element = new JSONElement;
-    element->type = JSONDictionary;
-    element->dictionaryValue = entries;
-    openContainers.closeInnermost();
-    return element;
-}
-
-// The outermost array or dictionary of a value, with the guard that frees
-// what an error leaves open.
-ORVANE_OUT_OF_LINE JSONElement* readOutermostArrayElement(TokenScanner& scanner) {
-    AbandonedOnError guard;
-    return readArrayElement(scanner, 1);
-}
-
-ORVANE_OUT_OF_LINE JSONElement* readOutermostDictionaryElement(TokenScanner& scanner) {
-    AbandonedOnError guard;
-    return readDictionaryElement(scanner, 1);
-}
+};
 
 // How an element begins, read from its first token: a complete scalar
 // element, the opening of an array or a dictionary, the end of input, or a
@@ -355,61 +185,148 @@ struct ElementStart {
     JSONElement* element;
 };
 
-// The token lives and dies here, before any error is raised. A token of
-// one character comes as that character: a bracket, a brace, a digit, or
-// one that begins no element.
-ORVANE_OUT_OF_LINE ElementStart readElementStart(TokenScanner& scanner) {
-    int character;
-    std::string token = scanner.readTokenOrCharacter(character);
-    if (character >= 0) {
-        if (character >= '0' && character <= '9')
-            return {ElementStart::scalar, newIntegerElement(character - '0')};
-        if (character == '[') return {ElementStart::array, nullptr};
-        if (character == '{') return {ElementStart::dictionary, nullptr};
+}  // namespace
+
+class JSONReader::Descent {
+public:
+    // One element, inside `enclosingLevels` open arrays and dictionaries. The
+    // frame holds nothing to clean up: an error raised here or below passes
+    // it.
+    static JSONElement* parseElement(JSONReader& reader, int enclosingLevels) {
+        const ElementStart start = readElementStart(reader);
+        switch (start.kind) {
+            case ElementStart::scalar:
+                return start.element;
+            case ElementStart::numberToConvert:
+                return newConvertedIntegerElement(reader);
+            case ElementStart::endOfInput:
+                return nullptr;
+            case ElementStart::array:
+                return readContainerElementAt<JSONArrayMembers>(reader, enclosingLevels);
+            case ElementStart::dictionary:
+                return readContainerElementAt<JSONDictionaryEntries>(reader, enclosingLevels);
+            case ElementStart::unrecognized:
+                break;
+        }
+        error(kNotRecognized);
+    }
+
+    // The outermost level of a value, with the one guard that frees what an
+    // error leaves open: `read` reads the container at level 1 and makes of
+    // it what is handed on.
+    template <typename Result, Result* (*read)(JSONReader&, int)>
+    ORVANE_OUT_OF_LINE static Result* readOutermost(JSONReader& reader) {
+        AbandonedOnError guard(reader.open);
+        return read(reader, 1);
+    }
+
+    // The rest of an array or a dictionary after its opening token, at
+    // `level`, handed on bare.
+    template <typename Container>
+    ORVANE_OUT_OF_LINE static Container* readBareContainer(JSONReader& reader, int level) {
+        Container* const container = reader.open.open<Container>();
+        readMembers(reader, *container, level);
+        reader.open.closeInnermost();
+        return container;
+    }
+
+private:
+    // An array or a dictionary element opened inside `enclosingLevels` open
+    // ones; at the outermost level under the guard.
+    template <typename Container>
+    static JSONElement* readContainerElementAt(JSONReader& reader, int enclosingLevels) {
+        const int level = openNestedLevel(enclosingLevels);
+        return enclosingLevels == 0 ? readOutermost<JSONElement, readContainerElement<Container>>(reader)
+                                    : readContainerElement<Container>(reader, level);
+    }
+
+    // An array or a dictionary element at `level`. Its container stays open
+    // until its record is made, so that memory running out for the record
+    // still frees the container.
+    template <typename Container>
+    ORVANE_OUT_OF_LINE static JSONElement* readContainerElement(JSONReader& reader, int level) {
+        Container* const container = reader.open.open<Container>();
+        readMembers(reader, *container, level);
+        JSONElement* element = new JSONElement;
+        ContainerKind<Container>::hold(*element, container);
+        reader.open.closeInnermost();
+        return element;
+    }
+
+    // The members of an array or the entries of a dictionary, at `level`,
+    // opened innermost, up to its closing token.
+    template <typename Container>
+    static void readMembers(JSONReader& reader, Container& container, int level) {
+        bool hasMember = false;
+        while (!containerCloses(reader.scanner, hasMember, ContainerKind<Container>::closing,
+                                ContainerKind<Container>::missingComma)) {
+            readMember(reader, container, level);
+            hasMember = true;
+        }
+    }
+
+    // At end of input a member comes back null and is kept all the same; the
+    // next token then fails the comma test.
+    static void readMember(JSONReader& reader, JSONArrayMembers& members, int level) {
+        appendMember(members, parseElement(reader, level));
+    }
+
+    static void readMember(JSONReader& reader, JSONDictionaryEntries& entries, int level) {
+        readKeyAndColon(reader);
+        JSONElement* value = parseElement(reader, level);
+        putEntry(entries, reader.open.innermostKeyNode(), value);
+    }
+
+    // The key of a dictionary entry, and the colon after it. Any one token is
+    // a key, taken as written: a quoted key keeps its quotes, and a word, a
+    // number or a punctuation mark will do. The scanner builds the key's text
+    // right in the map node that it is to stay in, which the innermost
+    // dictionary's slot holds until the entry is put.
+    ORVANE_OUT_OF_LINE static void readKeyAndColon(JSONReader& reader) {
+        TokenScanner& scanner = reader.scanner;
+        int character;
+        OpenContainers::KeyNode*& keyNode = reader.open.innermostKeyNode();
+        keyNode = new OpenContainers::KeyNode(
+            OpenContainers::KeyNode::KeyMadeInPlace(),
+            [&scanner, &character] { return scanner.readTokenOrCharacter(character); });
+        if (character >= 0) keyNode->key = oneCharacter(character);
+        static_cast<void>(scanner.readTokenOrCharacter(character));
+        if (character != ':') error(kNeedsColon);
+    }
+
+    // The token lives and dies here, before any error is raised. A token of
+    // one character comes as that character: a bracket, a brace, a digit, or
+    // one that begins no element.
+    ORVANE_OUT_OF_LINE static ElementStart readElementStart(JSONReader& reader) {
+        int character;
+        std::string token = reader.scanner.readTokenOrCharacter(character);
+        if (character >= 0) {
+            if (character >= '0' && character <= '9')
+                return {ElementStart::scalar, newIntegerElement(character - '0')};
+            if (character == '[') return {ElementStart::array, nullptr};
+            if (character == '{') return {ElementStart::dictionary, nullptr};
+            return {ElementStart::unrecognized, nullptr};
+        }
+        if (token.empty()) return {ElementStart::endOfInput, nullptr};
+        const char first = token[0];
+        if (first >= '0' && first <= '9') {
+            int value;
+            if (readShortInteger(token, value)) return {ElementStart::scalar, newIntegerElement(value)};
+            reader.numberText = std::move(token);
+            return {ElementStart::numberToConvert, nullptr};
+        }
+        if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
+        if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
+        if (first == '"') return {ElementStart::scalar, newStringElement(token)};
         return {ElementStart::unrecognized, nullptr};
     }
-    if (token.empty()) return {ElementStart::endOfInput, nullptr};
-    const char first = token[0];
-    if (first >= '0' && first <= '9') {
-        int value;
-        if (readShortInteger(token, value)) return {ElementStart::scalar, newIntegerElement(value)};
-        numberTextToConvert = std::move(token);
-        return {ElementStart::numberToConvert, nullptr};
-    }
-    if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
-    if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
-    if (first == '"') return {ElementStart::scalar, newStringElement(token)};
-    return {ElementStart::unrecognized, nullptr};
-}
 
-// One element, inside `enclosingLevels` open arrays and dictionaries. The
-// frame holds nothing to clean up: an error raised here or below passes it.
-JSONElement* parseElement(TokenScanner& scanner, int enclosingLevels) {
-    const ElementStart start = readElementStart(scanner);
-    switch (start.kind) {
-        case ElementStart::scalar:
-            return start.element;
-        case ElementStart::numberToConvert:
-            return newConvertedIntegerElement();
-        case ElementStart::endOfInput:
-            return nullptr;
-        case ElementStart::array: {
-            const int level = openNestedLevel(enclosingLevels);
-            return enclosingLevels == 0 ? readOutermostArrayElement(scanner)
-                                        : readArrayElement(scanner, level);
-        }
-        case ElementStart::dictionary: {
-            const int level = openNestedLevel(enclosingLevels);
-            return enclosingLevels == 0 ? readOutermostDictionaryElement(scanner)
-                                        : readDictionaryElement(scanner, level);
-        }
-        case ElementStart::unrecognized:
-            break;
+    // Every number token that readShortInteger leaves goes through the
+    // library's conversion, with its checks and its message.
+    ORVANE_OUT_OF_LINE static JSONElement* newConvertedIntegerElement(JSONReader& reader) {
+        return newIntegerElement(integerOfText(reader.numberText));
     }
-    error(kNotRecognized);
-}
-
-}  // namespace
+};
 
 void configureScannerForJSON(TokenScanner& scanner) {
     scanner.enableWhitespaceSkipping();
@@ -417,22 +334,23 @@ void configureScannerForJSON(TokenScanner& scanner) {
     scanner.enableStringScanning();
 }
 
-JSONElement* parseJSON(TokenScanner& scanner) { return parseElement(scanner, 0); }
+JSONElement* JSONReader::read() { return Descent::parseElement(*this, 0); }
 
-JSONArrayMembers* parseJSONArray(TokenScanner& scanner) {
-    AbandonedOnError guard;
-    JSONArrayMembers* members = openContainers.openArray();
-    readArrayMembers(scanner, *members, 1);
-    openContainers.closeInnermost();
-    return members;
+JSONArrayMembers* JSONReader::readArray() {
+    return Descent::readOutermost<JSONArrayMembers, Descent::readBareContainer<JSONArrayMembers>>(*this);
 }
 
+JSONDictionaryEntries* JSONReader::readDictionary() {
+    return Descent::readOutermost<JSONDictionaryEntries, Descent::readBareContainer<JSONDictionaryEntries>>(
+        *this);
+}
+
+JSONElement* parseJSON(TokenScanner& scanner) { return JSONReader(scanner).read(); }
+
+JSONArrayMembers* parseJSONArray(TokenScanner& scanner) { return JSONReader(scanner).readArray(); }
+
 JSONDictionaryEntries* parseJSONDictionary(TokenScanner& scanner) {
-    AbandonedOnError guard;
-    JSONDictionaryEntries* entries = openContainers.openDictionary();
-    readDictionaryEntries(scanner, *entries, 1);
-    openContainers.closeInnermost();
-    return entries;
+    return JSONReader(scanner).readDictionary();
 }
 
 }  // namespace orvane

@@ -10,8 +10,11 @@
 #ifndef ORVANE_APP_JSON_PARSER_H
 #define ORVANE_APP_JSON_PARSER_H
 
+#include <string>
+
 #include "app/json_element.h"
 #include "app/nesting_bound.h"
+#include "app/open_containers.h"
 #include "orvane/scanner/token_scanner.h"
 
 namespace orvane {
@@ -21,12 +24,41 @@ namespace orvane {
 // operators are defined.
 void configureScannerForJSON(TokenScanner& scanner);
 
-// Reads one element; the caller owns the result. Returns null, having
-// allocated nothing, when the input ends before an element begins.
+// A reader of elements from one scanner. All the state of a reading is the
+// reader's and its scanner's, so readers on different threads share nothing;
+// one reader is used by one thread at a time. A reader kept for a whole
+// input keeps its slots for open containers from one value to the next.
+class JSONReader {
+public:
+    explicit JSONReader(TokenScanner& input) : scanner(input) {}
+    JSONReader(const JSONReader&) = delete;
+    JSONReader& operator=(const JSONReader&) = delete;
+
+    // Reads one element; the caller owns the result. Returns null, having
+    // allocated nothing, when the input ends before an element begins.
+    JSONElement* read();
+
+    // Read the rest of an array after its "[", or of a dictionary after its
+    // "{", as the outermost level. The caller owns the result.
+    JSONArrayMembers* readArray();
+    JSONDictionaryEntries* readDictionary();
+
+private:
+    // The recursive descent over a reader's state (json_parser.cpp).
+    class Descent;
+
+    TokenScanner& scanner;
+    OpenContainers open;
+    // A number token that the library's conversion checks (and perhaps
+    // refuses) is kept here, so that its error finds no token to clean up in
+    // the parser's frames.
+    std::string numberText;
+};
+
+// One element, by a reader made for this call.
 JSONElement* parseJSON(TokenScanner& scanner);
 
-// Read the rest of an array after its "[", or of a dictionary after its
-// "{", as the outermost level. The caller owns the result.
+// The rest of an array or a dictionary, by a reader made for this call.
 JSONArrayMembers* parseJSONArray(TokenScanner& scanner);
 JSONDictionaryEntries* parseJSONDictionary(TokenScanner& scanner);
 

@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner.attachInput(std::string(reinterpret_cast<const char*>(data), size));
     orvane::TokenScanner readBack;
     orvane::configureScannerForJSON(readBack);
+    orvane::JSONReader reader(scanner);
     for (;;) {
         try {
-            JSONElement* element = orvane::parseJSON(scanner);
+            JSONElement* element = reader.read();
             if (element == nullptr) break;
             const std::string text = printed(element);
             const bool comparable = !printsBackDifferently(element);

@@ -56,9 +56,10 @@ void parserMessage(benchmark::State& state) {
         orvane::TokenScanner scanner;
         orvane::configureScannerForJSON(scanner);
         scanner.attachInput(stream);
+        orvane::JSONReader reader(scanner);
         while (true) {
             try {
-                orvane::JSONElement* element = orvane::parseJSON(scanner);
+                orvane::JSONElement* element = reader.read();
                 if (element == nullptr) break;
                 orvane::disposeJSON(element);
             } catch (orvane::ErrorException& e) {

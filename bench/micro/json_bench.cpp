@@ -59,8 +59,9 @@ std::vector<JSONElement*> parseAll(const std::string& text) {
     orvane::TokenScanner scanner;
     orvane::configureScannerForJSON(scanner);
     scanner.attachInput(stream);
+    orvane::JSONReader reader(scanner);
     std::vector<JSONElement*> values;
-    while (JSONElement* value = orvane::parseJSON(scanner)) values.push_back(value);
+    while (JSONElement* value = reader.read()) values.push_back(value);
     return values;
 }
 
@@ -115,7 +116,8 @@ void dispose(benchmark::State& state, const std::string& shape) {
 // freed before the next is read, so its tree is still in the cache when it
 // is printed and freed.
 void printAndFreeEach(orvane::TokenScanner& scanner) {
-    while (JSONElement* value = orvane::parseJSON(scanner)) {
+    orvane::JSONReader reader(scanner);
+    while (JSONElement* value = reader.read()) {
         orvane::printJSON(value);
         orvane::disposeJSON(value);
         std::cout << '\n';

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "orvane/support/error.h"
 #include "tests/app/json_test_support.h"
 #include "tests/testing/expect_error.h"
 
@@ -254,6 +256,54 @@ const ReadingCase kReadingCases[] = {
     {"UpperCaseBeforeLowerCase", R"({"b":1,"B":2,"a":3,"A":4})", {R"({"A":4,"B":2,"a":3,"b":1})"}},
     {"ByteAbove127SortsLast", "{\"\xC3\xA9\":1,\"z\":2,\"~\":3}", {"{\"z\":2,\"~\":3,\"\xC3\xA9\":1}"}},
 };
+
+// What a reading of `text` comes to, without printing: for each value the
+// kind of its element and its member count, or the error's message.
+std::vector<std::string> readingOutline(const std::string& text) {
+    TokenScanner scanner(text);
+    configureScannerForJSON(scanner);
+    JSONReader reader(scanner);
+    std::vector<std::string> outline;
+    while (true) {
+        try {
+            JSONElement* element = reader.read();
+            if (element == nullptr) break;
+            int members = 0;
+            if (element->type == JSONArray) members = element->arrayValue->size();
+            if (element->type == JSONDictionary) members = element->dictionaryValue->size();
+            outline.push_back(std::to_string(element->type) + ":" + std::to_string(members));
+            disposeJSON(element);
+        } catch (ErrorException& caught) {
+            outline.push_back(caught.getMessage());
+        }
+    }
+    return outline;
+}
+
+// Every reader keeps its open containers and its number text to itself:
+// readers on several threads at once, each breaking off nests of its own at
+// other depths, read as one reader alone does.
+TEST(JsonParser, ReadersOnSeveralThreadsShareNothing) {
+    std::vector<std::string> texts;
+    for (int thread = 0; thread < 4; ++thread) {
+        std::string text;
+        for (int round = 0; round < 200; ++round) {
+            const int depth = 1 + (round * 7 + thread * 3) % 40;
+            text += std::string(static_cast<std::size_t>(depth), '[') + "1, {\"k\": 12345678901, \"j\": [2";
+            if (round % 3 == thread % 3) text += " 3";  // an error deep inside
+            text += "]}" + std::string(static_cast<std::size_t>(depth), ']') + " 99999999999 ";
+        }
+        texts.push_back(text);
+    }
+    std::vector<std::vector<std::string>> alone;
+    for (const std::string& text : texts) alone.push_back(readingOutline(text));
+    std::vector<std::vector<std::string>> together(texts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        threads.emplace_back([&texts, &together, i] { together[i] = readingOutline(texts[i]); });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(together, alone);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsonReading, ::testing::ValuesIn(kReadingCases),
                          [](const ::testing::TestParamInfo<ReadingCase>& param) { return param.param.name; });

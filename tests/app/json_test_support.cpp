@@ -10,10 +10,11 @@ namespace orvane {
 std::vector<std::string> readAllValues(const std::string& text) {
     TokenScanner scanner(text);
     configureScannerForJSON(scanner);
+    JSONReader reader(scanner);
     std::vector<std::string> lines;
     while (true) {
         try {
-            JSONElement* element = parseJSON(scanner);
+            JSONElement* element = reader.read();
             if (element == nullptr) break;
             CoutCapture printed;
             printJSON(element);
