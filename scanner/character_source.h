@@ -105,18 +105,10 @@ inline const char* skipBlanks(const char* start, const char* end) {
 }
 
 // The characters [from, to) of the window, which ends at `end`, as a
-// string. A copy of the run's own length is a call of memcpy, which costs a
-// short token more than the copy itself; a run of up to 15 characters, the
-// usual libraries' room for a string in the string itself, with as many at
-// hand in the window from its start, is copied as 15 characters, a length
-// the compiler copies inline, and the string is then cut to the run. Only
-// the window's characters are read.
+// string; only the window's characters are read.
 inline std::string runText(const char* from, const char* to, const char* end) {
-    constexpr std::ptrdiff_t kShortRun = 15;
-    const bool copiedShort = to - from <= kShortRun && end - from >= kShortRun;
-    std::string text = copiedShort ? std::string(from, kShortRun) : std::string(from, to);
-    if (copiedShort) text.erase(static_cast<std::size_t>(to - from));
-    return text;
+    return bytes::stringOfText(from, static_cast<std::size_t>(to - from),
+                               static_cast<std::size_t>(end - from));
 }
 
 }  // namespace window

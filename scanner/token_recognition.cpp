@@ -6,6 +6,7 @@
 // character starts the next token.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -356,59 +357,80 @@ ORVANE_OUT_OF_LINE std::string TokenScanner::readThroughRecognizer(int& characte
 // Most tokens of a run lie whole in the window, after the look-ahead of the
 // token before or a few blanks: a one-character token, a number of digits
 // alone, a word of letters and digits, a string without a backslash before
-// its closing quote. They are read here, by the same rules as the
+// its closing quote. They are taken here, by the same rules as the
 // recognizer's and with the same effect: a number or a word leaves the
-// character after it held. Any other token (one that runs into the end of
-// the window, a number with a fraction or an exponent, a word with added
-// word characters, a string whose closing quote may be escaped, the end of
-// the window) is left to the recognizer from its first character, the
-// blanks before it passed.
-std::string TokenScanner::readInKeptWindow(int& character) {
+// character after it held. A token of one character goes into `character`;
+// any other is [from, stop) of the window. False for every other token (one
+// that runs into the end of the window, a number with a fraction or an
+// exponent, a word with added word characters, a string whose closing quote
+// may be escaped, the end of the window): it is left to the recognizer from
+// its first character, the blanks before it passed.
+ORVANE_IN_LINE bool TokenScanner::takeFromKeptWindow(int& character, const char*& from, const char*& stop) {
     const char* const end = runWindow.end;
-    const char* from = runWindow.next;
+    from = runWindow.next;
     if (whitespaceSkipping) {
         from = window::skipBlanks(from, end);
         runWindow.next = from;
-        if (from == end) return readThroughRecognizer(character);
+        if (from == end) return false;
     }
     const int first = ascii::codeOf(*from);
-    const char* stop = nullptr;
+    character = -1;
     if (ascii::isQuote(first) && stringScanning) {
         const char* const close = bytes::findByte(from + 1, end, *from);
-        if (close == end || close[-1] == '\\') return readThroughRecognizer(character);
-        runWindow.next = close + 1;
+        if (close == end || close[-1] == '\\') return false;
+        stop = close + 1;
+        runWindow.next = stop;
         runWindow.lookAheadHeld = false;
-        character = -1;
-        return window::runText(from, close + 1, end);
+        return true;
     }
     if (ascii::isDigit(first) && numberScanning) {
         stop = bytes::skipDigits(from + 1, end);
-        if (stop == end || *stop == '.' || *stop == 'E' || *stop == 'e')
-            return readThroughRecognizer(character);
+        if (stop == end || *stop == '.' || *stop == 'E' || *stop == 'e') return false;
+    } else if (!extraWordChars.empty()) {
+        return false;
     } else if (ascii::isLetter(first) || ascii::isDigit(first)) {
-        if (!extraWordChars.empty()) return readThroughRecognizer(character);
         stop = from + 1;
         while (stop != end && (ascii::isLetter(ascii::codeOf(*stop)) || ascii::isDigit(ascii::codeOf(*stop))))
             ++stop;
-        if (stop == end) return readThroughRecognizer(character);
-    } else if (!extraWordChars.empty()) {
-        return readThroughRecognizer(character);
+        if (stop == end) return false;
     } else {
         // An operator, or whitespace that is not skipped: one character,
         // with nothing read after it.
         runWindow.next = from + 1;
         runWindow.lookAheadHeld = false;
         character = first;
-        return std::string();
+        return true;
     }
     runWindow.next = stop;
     runWindow.lookAheadHeld = true;
-    if (stop - from == 1) {
-        character = first;
-        return std::string();
+    if (stop - from == 1) character = first;
+    return true;
+}
+
+std::string TokenScanner::readInKeptWindow(int& character) {
+    const char* from = nullptr;
+    const char* stop = nullptr;
+    if (!takeFromKeptWindow(character, from, stop)) return readThroughRecognizer(character);
+    if (character >= 0) return std::string();
+    return window::runText(from, stop, runWindow.end);
+}
+
+std::string_view TokenScanner::readTokenView(int& character) {
+    if (pushedBackTokens.isEmpty() && runWindow.next != runWindow.end && plainRules &&
+        pushedBackChars.isEmpty()) {
+        const char* from = nullptr;
+        const char* stop = nullptr;
+        if (takeFromKeptWindow(character, from, stop)) {
+            if (character >= 0) return std::string_view();
+            const auto length = static_cast<std::size_t>(stop - from);
+            if (runWindow.end - from >= 16) return std::string_view(from, length);
+            viewText.assign(from, length);
+            return viewText;
+        }
     }
-    character = -1;
-    return window::runText(from, stop, end);
+    viewText = readTokenOrCharacter(character);
+    if (!bytes::holdsSixteenBytes(viewText)) viewText.reserve(15);
+    return viewText;
 }
 
 void TokenScanner::pushBackToken(std::string token) {

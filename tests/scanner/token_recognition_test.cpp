@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -271,7 +273,8 @@ TEST(TokenRecognitionTest, ReadTokenOrCharacterReadsTheTokensOfReadToken) {
 // the stream's state and what is read next are too. Each table case is read
 // in a run from one large buffer, from refills of a few bytes, one byte at
 // a time and from a tied stream, with readToken, with readTokenOrCharacter,
-// and with a token pushed back and read again on the way.
+// with readTokenView, and with a token pushed back and read again or the
+// position asked for on the way.
 TEST(TokenRecognitionTest, ARunOfReadsReadsWhatSingleReadsRead) {
     const auto trace = [](std::istream& stream, unsigned options, bool inRun, unsigned way) {
         TokenScanner scanner(stream);
@@ -282,7 +285,18 @@ TEST(TokenRecognitionTest, ARunOfReadsReadsWhatSingleReadsRead) {
                                                               : nullptr);
             for (int k = 0;; ++k) {
                 int character = -1;
-                std::string token = way == 1 ? scanner.readTokenOrCharacter(character) : scanner.readToken();
+                std::string token;
+                if (way == 4) {
+                    // A view, with sixteen bytes readable at its data.
+                    const std::string_view view = scanner.readTokenView(character);
+                    EXPECT_TRUE(character == -1 || view.empty());
+                    char sixteen[16] = {};
+                    if (!view.empty()) std::memcpy(sixteen, view.data(), sizeof sixteen);
+                    token = std::string(sixteen, view.size() < 16 ? view.size() : 16) +
+                            std::string(view.substr(view.size() < 16 ? view.size() : 16));
+                } else {
+                    token = way == 1 ? scanner.readTokenOrCharacter(character) : scanner.readToken();
+                }
                 if (character >= 0) token = std::string(1, static_cast<char>(character));
                 if (way == 2 && k % 3 == 0) {
                     scanner.pushBackToken(token);
@@ -299,7 +313,7 @@ TEST(TokenRecognitionTest, ARunOfReadsReadsWhatSingleReadsRead) {
     };
     std::ostringstream prompt;
     for (const TokenCase& c : kTokenCases) {
-        for (unsigned way = 0; way < 4; ++way) {
+        for (unsigned way = 0; way < 5; ++way) {
             std::istringstream plain(c.input);
             const std::vector<std::string> expected = trace(plain, c.options, false, way);
             std::istringstream whole(c.input);

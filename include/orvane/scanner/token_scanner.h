@@ -7,6 +7,7 @@
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvane/collections/stack.h"
@@ -155,6 +156,16 @@ public:
     /// `character` set to -1.
     std::string readTokenOrCharacter(int& character);
 
+    /// The next token as readTokenOrCharacter reads it, its text given as a
+    /// view in place of a string, for a reader that only looks at most
+    /// tokens (a number it converts, a word it compares) and keeps few. A
+    /// token of one character comes as its code, with an empty view. The
+    /// view is valid until the next read from the scanner; sixteen bytes
+    /// may be read at the data of one that is not empty, of which only the
+    /// view's own are the token's. It points into the stream buffer where the token lies whole
+    /// in it with that room, else into a copy the scanner keeps.
+    std::string_view readTokenView(int& character);
+
     /// A run of reads from one scanner, for a reader that takes many tokens
     /// in a row with nothing else reading its stream meanwhile (the JSON
     /// reader, one value at a time). While a run lives, the scanner keeps
@@ -239,6 +250,7 @@ private:
     void startNewInput();
     // The common tokens of a run, read right in the kept window, and the
     // way to all the others (token_recognition.cpp).
+    bool takeFromKeptWindow(int& character, const char*& from, const char*& stop);
     std::string readInKeptWindow(int& character);
     std::string readThroughRecognizer(int& character);
     // Hands what a run has taken of the window back to the stream, with the
@@ -268,6 +280,8 @@ private:
     // No comments skipped, no operators defined, no positions counted: a
     // token in a run's window may be read by readInKeptWindow.
     bool plainRules = true;
+    // The text of the last token readTokenView could not show in place.
+    std::string viewText;
     // Token positions, counted only once enableTokenPositions is called:
     // where the next character to be taken stands, where the last token
     // started, and the starts of the pushed-back tokens, in their order.
