@@ -137,12 +137,11 @@ ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
     return element;
 }
 
-// The token, quotes and all, becomes the string; sixteen bytes may be read
-// at the view's data, as the scanner's views allow.
-ORVANE_OUT_OF_LINE JSONElement* newStringElement(std::string_view token) {
+// The token, quotes and all, becomes the string.
+ORVANE_OUT_OF_LINE JSONElement* newStringElement(TokenScanner& scanner, std::string_view token) {
     std::unique_ptr<JSONElement> element(new JSONElement);
     element->type = JSONString;
-    element->stringValue = newStringValue(bytes::stringOfText(token.data(), token.size(), bytes::kSixteen));
+    element->stringValue = newStringValue(scanner.keepTokenText(token));
     return element.release();
 }
 
@@ -315,7 +314,7 @@ private:
         }
         if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
         if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
-        if (first == '"') return {ElementStart::scalar, newStringElement(token)};
+        if (first == '"') return {ElementStart::scalar, newStringElement(reader.scanner, token)};
         return {ElementStart::unrecognized, nullptr};
     }
 

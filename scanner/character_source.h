@@ -227,6 +227,8 @@ public:
         std::string token = found != end ? window::runText(next, found + 1, end) : std::string();
         if (found != end) {
             next = found + 1;
+        } else if (inWindow) {
+            spillWindowRunThrough(token, delimiter);
         } else {
             spillRunThrough(token, delimiter);
         }
@@ -279,6 +281,13 @@ private:
     ORVANE_OUT_OF_LINE void spillRun(std::string& token, InClass& inClass, RunEnd& runEnd) {
         token += ascii::charOf(take());
         static_cast<void>(passRun(inClass, runEnd, Append{token}));
+    }
+    // The rest of the window, searched already, holds no delimiter: it goes
+    // into the token whole, and the search goes on after the refill.
+    ORVANE_OUT_OF_LINE void spillWindowRunThrough(std::string& token, char delimiter) {
+        token.assign(next, end);
+        next = end;
+        static_cast<void>(appendRunThrough(token, delimiter));
     }
     ORVANE_OUT_OF_LINE void spillRunThrough(std::string& token, char delimiter) {
         token += ascii::charOf(take());

@@ -287,13 +287,14 @@ TEST(TokenRecognitionTest, ARunOfReadsReadsWhatSingleReadsRead) {
                 int character = -1;
                 std::string token;
                 if (way == 4) {
-                    // A view, with sixteen bytes readable at its data.
+                    // A view, with sixteen bytes readable at its data, and
+                    // the string kept of it.
                     const std::string_view view = scanner.readTokenView(character);
                     EXPECT_TRUE(character == -1 || view.empty());
                     char sixteen[16] = {};
                     if (!view.empty()) std::memcpy(sixteen, view.data(), sizeof sixteen);
-                    token = std::string(sixteen, view.size() < 16 ? view.size() : 16) +
-                            std::string(view.substr(view.size() < 16 ? view.size() : 16));
+                    EXPECT_EQ(std::string(sixteen, view.size() < 16 ? view.size() : 16), view.substr(0, 16));
+                    token = scanner.keepTokenText(view);
                 } else {
                     token = way == 1 ? scanner.readTokenOrCharacter(character) : scanner.readToken();
                 }

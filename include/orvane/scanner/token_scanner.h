@@ -8,10 +8,12 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orvane/collections/stack.h"
 #include "orvane/support/export.h"
+#include "orvane/support/internal/byte_tricks.h"
 #include "orvane/support/lexicon.h"
 
 /// The scanner is built to read its stream in one of two ways (see
@@ -165,6 +167,15 @@ public:
     /// view's own are the token's. It points into the stream buffer where the token lies whole
     /// in it with that room, else into a copy the scanner keeps.
     std::string_view readTokenView(int& character);
+    /// The text of `view`, the view readTokenView gave last, as a string of
+    /// the caller's: taken over from the scanner's copy where the view is of
+    /// it (a long string read across refills is not copied again), else
+    /// copied.
+    std::string keepTokenText(std::string_view view) {
+        if (view.empty()) return std::string();
+        if (view.data() == viewText.data()) return std::move(viewText);
+        return bytes::stringOfText(view.data(), view.size(), bytes::kSixteen);
+    }
 
     /// A run of reads from one scanner, for a reader that takes many tokens
     /// in a row with nothing else reading its stream meanwhile (the JSON
