@@ -331,20 +331,13 @@ void configureScannerForJSON(TokenScanner& scanner) {
     scanner.enableStringScanning();
 }
 
-// Each call reads its tokens in one run of the scanner, which keeps the
-// stream's window from one token to the next.
-JSONElement* JSONReader::read() {
-    const TokenScanner::TokenRun run(scanner);
-    return Descent::parseElement(*this, 0);
-}
+JSONElement* JSONReader::read() { return Descent::parseElement(*this, 0); }
 
 JSONArrayMembers* JSONReader::readArray() {
-    const TokenScanner::TokenRun run(scanner);
     return Descent::readOutermost<JSONArrayMembers, Descent::readBareContainer<JSONArrayMembers>>(*this);
 }
 
 JSONDictionaryEntries* JSONReader::readDictionary() {
-    const TokenScanner::TokenRun run(scanner);
     return Descent::readOutermost<JSONDictionaryEntries, Descent::readBareContainer<JSONDictionaryEntries>>(
         *this);
 }
