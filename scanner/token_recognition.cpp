@@ -340,20 +340,6 @@ ORVANE_OUT_OF_LINE std::string takePushedBack(Stack<std::string>& pushedBack, in
 
 }  // namespace
 
-std::string TokenScanner::readTokenOrCharacter(int& character) {
-    if (!pushedBackTokens.isEmpty()) {
-        if (positionsCounted) restorePushedBackStart(lastStart, pushedBackStarts);
-        return takePushedBack(pushedBackTokens, character);
-    }
-    if (runWindow.next != runWindow.end && plainRules && pushedBackChars.isEmpty())
-        return readInKeptWindow(character);
-    return readThroughRecognizer(character);
-}
-
-ORVANE_OUT_OF_LINE std::string TokenScanner::readThroughRecognizer(int& character) {
-    return Recognizer(*this).readTokenOrCharacter(character);
-}
-
 // Most tokens of a run lie whole in the window, after the look-ahead of the
 // token before or a few blanks: a one-character token, a number of digits
 // alone, a word of letters and digits, a string without a backslash before
@@ -407,12 +393,26 @@ ORVANE_IN_LINE bool TokenScanner::takeFromKeptWindow(int& character, const char*
     return true;
 }
 
-std::string TokenScanner::readInKeptWindow(int& character) {
+ORVANE_IN_LINE std::string TokenScanner::readInKeptWindow(int& character) {
     const char* from = nullptr;
     const char* stop = nullptr;
     if (!takeFromKeptWindow(character, from, stop)) return readThroughRecognizer(character);
     if (character >= 0) return std::string();
     return window::runText(from, stop, runWindow.end);
+}
+
+std::string TokenScanner::readTokenOrCharacter(int& character) {
+    if (!pushedBackTokens.isEmpty()) {
+        if (positionsCounted) restorePushedBackStart(lastStart, pushedBackStarts);
+        return takePushedBack(pushedBackTokens, character);
+    }
+    if (runWindow.next != runWindow.end && plainRules && pushedBackChars.isEmpty())
+        return readInKeptWindow(character);
+    return readThroughRecognizer(character);
+}
+
+ORVANE_OUT_OF_LINE std::string TokenScanner::readThroughRecognizer(int& character) {
+    return Recognizer(*this).readTokenOrCharacter(character);
 }
 
 std::string_view TokenScanner::readTokenView(int& character) {
