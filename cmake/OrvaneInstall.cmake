@@ -32,7 +32,7 @@ endif()
 
 # The documents that come with each component: on Windows a README for the
 # person who unpacks the program; elsewhere, as Debian has them, the manual
-# page and, in share/doc/<package>/, the README and the changelog of the
+# page and, in share/doc/<package>/, a README and the changelog of the
 # package the component becomes (cmake/OrvanePackaging.cmake), compressed as
 # gzip -9n does, without a time stamp, so that the same sources give the
 # same files.
@@ -82,9 +82,16 @@ else()
     orvane_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${docs}/${component}/changelog ${package}
       "${ORVANE_PACKAGE_CONTACT}")
     orvane_install_compressed(${docs}/${component}/changelog ${CMAKE_INSTALL_DATADIR}/doc/${package} ${component})
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
-      COMPONENT ${component})
+    # A short README for the package's user, not the project's own.
+    orvane_install_compressed(${PROJECT_SOURCE_DIR}/docs/packages/${package}.README
+      ${CMAKE_INSTALL_DATADIR}/doc/${package} ${component} RENAME README)
   endwhile()
+  if(TARGET json-demo)
+    # The sample is the data file the program reads, in the folder it is
+    # run from, not documentation to be read.
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/json-demo.lintian-overrides
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${ORVANE_PROGRAM_PACKAGE} COMPONENT program)
+  endif()
 endif()
 
 get_property(libraryTargets GLOBAL PROPERTY ORVANE_LIBRARY_TARGETS)
