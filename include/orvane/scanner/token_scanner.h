@@ -22,9 +22,12 @@
 #endif
 
 namespace orvane {
-/// The scanner of this build's way of reading; inline, so it is named
-/// orvane::TokenScanner.
+// The scanner of this build's way of reading; inline, so it is named
+// orvane::TokenScanner. The API reference is made without it
+// (ORVANE_DOXYGEN), so that it names the class as its users write it.
+#ifndef ORVANE_DOXYGEN
 inline namespace ORVANE_SCANNER_BUILD {
+#endif
 
 /// The kind of a token text, as classifyToken reads it from its first
 /// character.
@@ -150,7 +153,9 @@ private:
     Lexicon operators;
 };
 
+#ifndef ORVANE_DOXYGEN
 }  // namespace ORVANE_SCANNER_BUILD
+#endif
 }  // namespace orvane
 
 #endif
