@@ -6,9 +6,8 @@
 # day. The packages carry it, compressed, as
 # /usr/share/doc/<package>/changelog.gz.
 
-# The day of the week of a date, as the changelog's signature line names it
-# (the civil-from-days count of days since 1970-01-01, 4 being a Thursday).
-function(orvane_day_of_week year month day out)
+# The days from 1970-01-01 to a date (the civil-from-days count).
+function(orvane_days_since_1970 year month day out)
   if(month LESS_EQUAL 2)
     math(EXPR y "${year} - 1")
   else()
@@ -24,6 +23,13 @@ function(orvane_day_of_week year month day out)
   math(EXPR doy "(153 * ${mp} + 2) / 5 + ${day} - 1")
   math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
   math(EXPR days "${era} * 146097 + ${doe} - 719468")
+  set(${out} ${days} PARENT_SCOPE)
+endfunction()
+
+# The day of the week of a date, as the changelog's signature line names it
+# (1970-01-01 being a Thursday).
+function(orvane_day_of_week year month day out)
+  orvane_days_since_1970(${year} ${month} ${day} days)
   math(EXPR weekday "(${days} + 4) % 7")
   set(names Sun Mon Tue Wed Thu Fri Sat)
   list(GET names ${weekday} name)
@@ -75,4 +81,23 @@ function(orvane_debian_changelog markdown output package maintainer)
     string(APPEND text "\n${signature}\n")
   endif()
   file(WRITE ${output} "${text}")
+endfunction()
+
+# orvane_changelog_epoch(<markdown> <out>)
+#
+# The time of the latest version of CHANGELOG.md, midnight UTC of its day,
+# in seconds since 1970: the packages' SOURCE_DATE_EPOCH, as Debian takes it
+# from a package's changelog, so that the same sources give the same
+# packages to the byte, whenever they are built.
+function(orvane_changelog_epoch markdown out)
+  file(STRINGS ${markdown} lines REGEX "^## [0-9.]+ \\([0-9-]+\\)")
+  list(GET lines 0 latest)
+  if(NOT latest MATCHES "\\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)")
+    message(FATAL_ERROR "${markdown} names no dated version")
+  endif()
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR day "${CMAKE_MATCH_3}")
+  orvane_days_since_1970(${CMAKE_MATCH_1} ${month} ${day} days)
+  math(EXPR seconds "${days} * 86400")
+  set(${out} ${seconds} PARENT_SCOPE)
 endfunction()

@@ -32,7 +32,7 @@ endif()
 
 # The documents that come with each component: on Windows a README for the
 # person who unpacks the program; elsewhere, as Debian has them, the manual
-# page and, in share/doc/<package>/, the README and the changelog of the
+# page and, in share/doc/<package>/, a README and the changelog of the
 # package the component becomes (cmake/OrvanePackaging.cmake), compressed as
 # gzip -9n does, without a time stamp, so that the same sources give the
 # same files.
@@ -82,19 +82,46 @@ else()
     orvane_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${docs}/${component}/changelog ${package}
       "${ORVANE_PACKAGE_CONTACT}")
     orvane_install_compressed(${docs}/${component}/changelog ${CMAKE_INSTALL_DATADIR}/doc/${package} ${component})
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
-      COMPONENT ${component})
+    # A short README for the package's user, not the project's own.
+    orvane_install_compressed(${PROJECT_SOURCE_DIR}/docs/packages/${package}.README
+      ${CMAKE_INSTALL_DATADIR}/doc/${package} ${component} RENAME README)
   endwhile()
+  if(TARGET json-demo)
+    # The sample is the data file the program reads, in the folder it is
+    # run from, not documentation to be read.
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/json-demo.lintian-overrides
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${ORVANE_PROGRAM_PACKAGE} COMPONENT program)
+  endif()
 endif()
 
 get_property(libraryTargets GLOBAL PROPERTY ORVANE_LIBRARY_TARGETS)
+# The console part's process entry is one object file, installed at a plain
+# path, lib/<multiarch>/orvane/console_entry.o: an object library's own
+# install puts it under the build configuration and the source's path
+# (orvane/objects-Release/orvane_entry/posix/posix_entry.cpp.o). Installed,
+# orvane::console is that file, linked ahead of the runner and the console
+# it calls into.
+if(TARGET orvane_entry)
+  list(REMOVE_ITEM libraryTargets orvane_entry)
+  set(ORVANE_ENTRY_OBJECT console_entry${CMAKE_CXX_OUTPUT_EXTENSION})
+  install(FILES $<TARGET_OBJECTS:orvane_entry> DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane
+    RENAME ${ORVANE_ENTRY_OBJECT} COMPONENT development)
+  add_library(orvane_console_installed INTERFACE)
+  set_target_properties(orvane_console_installed PROPERTIES EXPORT_NAME console)
+  target_link_libraries(orvane_console_installed INTERFACE
+    "$<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${CMAKE_INSTALL_LIBDIR}/orvane/${ORVANE_ENTRY_OBJECT}>" orvane_platform)
+  get_target_property(entryLinkOptions orvane_entry INTERFACE_LINK_OPTIONS)
+  if(entryLinkOptions)
+    target_link_options(orvane_console_installed INTERFACE ${entryLinkOptions})
+  endif()
+  list(APPEND libraryTargets orvane_console_installed)
+endif()
 install(TARGETS ${libraryTargets} EXPORT orvaneTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   # The shared objects and their version links; a .deb of the library is a
   # development package, so its SONAME links come along.
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-  # The console environment's process entry, an object file of its own.
-  OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane COMPONENT development)
+  COMPONENT development)
 # A stripped install strips the archives of their debugging information
 # and the compiler's notes too, as Debian's own packages do; the shared
 # objects are stripped by the rule above, the notes left here.
@@ -133,9 +160,8 @@ function(orvane_pkgconfig part description requires libs)
   set(ORVANE_PC_REQUIRES "${requires}")
   set(ORVANE_PC_LIBS "${libs}")
   set(ORVANE_PC_CFLAGS "${ARGN}")
-  # The prefix and the configuration are left for the install to fill in.
+  # The prefix is left for the install to fill in.
   set(ORVANE_PC_PREFIX "@ORVANE_PC_PREFIX@")
-  set(ORVANE_PC_CONFIG "@ORVANE_PC_CONFIG@")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/orvane.pc.in ${pcStaging}/orvane-${part}.pc.in @ONLY)
   set(pcFiles ${pcFiles} orvane-${part}.pc PARENT_SCOPE)
 endfunction()
@@ -160,13 +186,8 @@ orvane_pkgconfig(scanner "The configurable token scanner"
   "${scannerCflags}")
 if(TARGET orvane_entry)
   # The process entry is an object file; the program supplies applicationMain.
-  if(WIN32)
-    set(entryObject win32/win32_entry.cpp${CMAKE_CXX_OUTPUT_EXTENSION})
-  else()
-    set(entryObject posix/posix_entry.cpp${CMAKE_CXX_OUTPUT_EXTENSION})
-  endif()
   orvane_pkgconfig(console "The console environment: process entry, runner and console" "orvane-support = ${PROJECT_VERSION}"
-    "\${libdir}/orvane/objects-@ORVANE_PC_CONFIG@/orvane_entry/${entryObject} -L\${libdir} -lorvane_platform")
+    "\${libdir}/orvane/${ORVANE_ENTRY_OBJECT} -L\${libdir} -lorvane_platform")
 endif()
 install(CODE "
   set(orvane_pc_staging \"${pcStaging}\")

@@ -75,6 +75,25 @@ pkg-config files orvane-support, orvane-collections, orvane-scanner and
 orvane-console.")
   # The archives hold C++ compiled against the system's C++ library.
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-12-dev | libstdc++-dev")
+
+  # Multi-Arch: the program serves a system of any architecture (foreign);
+  # the development package of each architecture installs beside the
+  # others' (same), its architecture's files in its multiarch directory and
+  # the same headers and documents as theirs. CPack writes no such field:
+  # cmake/DebianPackageFields.cmake adds it to the finished packages.
+  find_program(ORVANE_DPKG_DEB dpkg-deb)
+  if(ORVANE_DPKG_DEB)
+    set(CPACK_ORVANE_DPKG_DEB ${ORVANE_DPKG_DEB})
+    set(CPACK_ORVANE_MULTI_ARCH "${ORVANE_PROGRAM_PACKAGE}=foreign;${ORVANE_DEVELOPMENT_PACKAGE}=same")
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianPackageFields.cmake)
+  else()
+    message(STATUS "No dpkg-deb: the .debs will have no Multi-Arch field")
+  endif()
 endif()
+
+# The packages' time stamps (cmake/CPackProjectConfig.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake)
+orvane_changelog_epoch(${PROJECT_SOURCE_DIR}/CHANGELOG.md CPACK_ORVANE_SOURCE_DATE_EPOCH)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake)
 
 include(CPack)

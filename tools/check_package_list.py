@@ -40,6 +40,8 @@ BUILD_TOOLS = {
     "objdump": "CPack's and dpkg-shlibdeps' reading of the binaries",
     "file": "CPack's DEB generator, which asks each file's type",
     "dpkg-shlibdeps": "the .deb's dependency list",
+    "dpkg-buildflags": "Debian's hardening flags for the program preset (cmake/DebianBuildFlags.cmake)",
+    "dpkg-deb": "the packages' Multi-Arch field (cmake/DebianPackageFields.cmake)",
     "wine": "the Windows tests", "wineserver": "the Windows tests", "wineboot": "the Windows tests",
     "llvm-symbolizer": "readable fuzz and sanitizer reports",
     "setpriv": "the unreadable-file tests, run as another user",

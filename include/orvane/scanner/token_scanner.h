@@ -28,9 +28,12 @@
 #endif
 
 namespace orvane {
-/// The scanner of this build's way of reading; inline, so it is named
-/// orvane::TokenScanner.
+// The scanner of this build's way of reading; inline, so it is named
+// orvane::TokenScanner. The API reference is made without it
+// (ORVANE_DOXYGEN), so that it names the class as its users write it.
+#ifndef ORVANE_DOXYGEN
 inline namespace ORVANE_SCANNER_BUILD {
+#endif
 
 /// The kind of a token text, as classifyToken reads it from its first
 /// character.
@@ -303,7 +306,9 @@ private:
     std::vector<TokenPosition> pushedBackStarts;
 };
 
+#ifndef ORVANE_DOXYGEN
 }  // namespace ORVANE_SCANNER_BUILD
+#endif
 }  // namespace orvane
 
 #endif
