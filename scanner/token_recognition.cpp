@@ -273,6 +273,25 @@ std::string TokenScanner::readTokenOrCharacter(int& character) {
     return Recognizer(*this).readTokenOrCharacter(character);
 }
 
+int TokenScanner::charactersHeldAtTokenStart() {
+    if (!pushedBackTokens.isEmpty()) return -1;
+    if (whitespaceSkipping) static_cast<void>(CharacterSource(*input, pushedBackChars).skipBlanks());
+    // Every character held was read from the stream, and they are held in
+    // the order they came in; a held end of input stands at the stream's end.
+    // Mostly none is held, or the one after a number.
+    if (pushedBackChars.isEmpty()) return 0;
+    if (pushedBackChars.size() == 1) return pushedBackChars.peek() == -1 ? 0 : 1;
+    int held = 0;
+    Stack<int> taken;
+    while (!pushedBackChars.isEmpty()) {
+        const int ch = pushedBackChars.pop();
+        if (ch != -1) ++held;
+        taken.push(ch);
+    }
+    while (!taken.isEmpty()) pushedBackChars.push(taken.pop());
+    return held;
+}
+
 void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
 
 }  // namespace ORVANE_SCANNER_BUILD

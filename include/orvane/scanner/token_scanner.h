@@ -113,6 +113,15 @@ public:
     /// `character` set to -1.
     std::string readTokenOrCharacter(int& character);
 
+    /// For a reader that splits one input between several scanners: passes
+    /// the whitespace before the next token, as readToken does with
+    /// whitespace skipping on, and tells how many characters before the
+    /// stream's read position that token begins: the characters read from the
+    /// stream and held back (a held end of input counts none). -1 when a token
+    /// is pushed back, as then no one place of the input stands for what the
+    /// scanner reads next.
+    int charactersHeldAtTokenStart();
+
     /// Reads the next token and gives it back: false at end of input.
     bool moreTokensAvailable();
     /// The stream's read position, less the length of one pushed-back token;

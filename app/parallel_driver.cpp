@@ -1,0 +1,267 @@
+#include "app/parallel_driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "app/piece_reading.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <csignal>
+#include <pthread.h>
+#endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace orvane {
+
+namespace {
+
+constexpr FileOffset kPieceSize = FileOffset{1} << 20;
+constexpr int kMostWorkers = 16;
+
+// How many CPUs the process may run on: its affinity mask where the system
+// tells it.
+int usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+FileOffset sizeOfRegularFile(int descriptor) {
+#ifdef _WIN32
+    static_cast<void>(descriptor);
+    return -1;
+#else
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<FileOffset>(status.st_size);
+#endif
+}
+
+int descriptorOf(std::FILE* file) {
+#ifdef _WIN32
+    static_cast<void>(file);
+    return -1;
+#else
+    return file != nullptr ? fileno(file) : -1;
+#endif
+}
+
+// The control signals are the main thread's alone, as in the one-thread
+// loop: workers are started with them blocked, so that a signal's handler
+// always interrupts the thread that writes the output.
+class ControlSignalsBlocked {
+public:
+#ifndef _WIN32
+    ControlSignalsBlocked() {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) sigaddset(&blocked, signalNumber);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    }
+    ~ControlSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+
+private:
+    sigset_t previous{};
+#endif
+public:
+    ControlSignalsBlocked(const ControlSignalsBlocked&) = delete;
+    ControlSignalsBlocked& operator=(const ControlSignalsBlocked&) = delete;
+};
+
+struct Piece {
+    PieceReading reading;
+    bool taken = false;
+    bool done = false;
+    std::atomic<bool> giveUp{false};
+};
+
+class PieceRun {
+public:
+    PieceRun(int file, FileOffset size, const PiecePlan& plan)
+        : descriptor(file), pieceSize(std::max<FileOffset>(plan.pieceSize, 1)), window(2 * static_cast<std::size_t>(plan.workers)) {
+        const FileOffset count = std::max<FileOffset>((size + pieceSize - 1) / pieceSize, 1);
+        pieces = std::vector<Piece>(static_cast<std::size_t>(count));
+        guesses.push_back(0);
+        for (FileOffset k = 1; k < count; ++k)
+            guesses.push_back(guessValueStart(descriptor, k * pieceSize, std::min(size, (k + 1) * pieceSize)));
+        const ControlSignalsBlocked blocked;
+        try {
+            for (int i = 0; i < plan.workers; ++i) workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers than planned; none at all leaves the run to the
+            // one-thread loop.
+        }
+    }
+
+    ~PieceRun() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            for (Piece& piece : pieces) piece.giveUp = true;
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers) worker.join();
+    }
+
+    PieceRun(const PieceRun&) = delete;
+    PieceRun& operator=(const PieceRun&) = delete;
+
+    bool hasWorkers() const { return !workers.empty(); }
+
+    // The main thread's part: the pieces in file order, each one's output
+    // from where the true reading got to.
+    int writeInOrder() {
+        FileOffset truth = 0;
+        bool atFileStart = true;
+        std::size_t current = 0;
+        while (true) {
+            if (!atFileStart) current = pieceHolding(truth, current);
+            PieceReading& reading = awaitPiece(current);
+            std::size_t from = 0;
+            PieceReading again;
+            PieceReading* used = &reading;
+            if (!atFileStart) {
+                const auto match =
+                    std::lower_bound(reading.starts.begin(), reading.starts.end(), truth,
+                                     [](const PieceReading::Start& start, FileOffset at) { return start.offset < at; });
+                if (match != reading.starts.end() && match->offset == truth) {
+                    from = match->outputLength;
+                } else {
+                    // The guess never met the true reading: read the piece
+                    // again from where that stands.
+                    readPiece(descriptor, truth, stopOf(current), PieceWatch(), again);
+                    used = &again;
+                }
+            }
+            const std::size_t to = used->fault != nullptr ? used->faultCut : used->output.size();
+            if (to > from) std::cout.write(used->output.data() + from, static_cast<std::streamsize>(to - from));
+            std::cout.flush();
+            if (used->fault != nullptr) std::rethrow_exception(used->fault);
+            if (used->reachedEnd) return used->readFailure;
+            truth = used->stop;
+            atFileStart = false;
+            release(current);
+        }
+    }
+
+private:
+    FileOffset stopOf(std::size_t index) const { return index + 1 < guesses.size() ? guesses[index + 1] : -1; }
+
+    // The piece whose reading stands for the place `truth`: the last whose
+    // guess is not after it.
+    std::size_t pieceHolding(FileOffset truth, std::size_t from) {
+        std::size_t index = from;
+        while (index + 1 < guesses.size() && guesses[index + 1] <= truth) ++index;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            // Pieces before it are of no use any more.
+            for (std::size_t passed = writing; passed < index; ++passed) pieces[passed].giveUp = true;
+            writing = index;
+        }
+        changed.notify_all();
+        return index;
+    }
+
+    PieceReading& awaitPiece(std::size_t index) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this, index] { return pieces[index].done; });
+        return pieces[index].reading;
+    }
+
+    void release(std::size_t index) {
+        PieceReading spent;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            std::swap(spent, pieces[index].reading);
+        }
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true) {
+            changed.wait(lock, [this] {
+                return stopping || next >= pieces.size() ||
+                       (next < writing + window && longValues.load() == 0);
+            });
+            if (stopping || next >= pieces.size()) return;
+            const std::size_t index = next++;
+            Piece& piece = pieces[index];
+            if (index < writing) {
+                // Passed already by the true reading.
+                piece.done = true;
+                changed.notify_all();
+                continue;
+            }
+            lock.unlock();
+            PieceWatch watch;
+            watch.giveUp = &piece.giveUp;
+            watch.longValues = &longValues;
+            watch.longValueReach = pieceSize;
+            readPiece(descriptor, guesses[index], stopOf(index), watch, piece.reading);
+            lock.lock();
+            piece.done = true;
+            changed.notify_all();
+        }
+    }
+
+    const int descriptor;
+    const FileOffset pieceSize;
+    const std::size_t window;
+    std::vector<FileOffset> guesses;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Guarded by the mutex: the pieces' flags, the next piece to take, the
+    // piece being written, whether the run is over.
+    std::vector<Piece> pieces;
+    std::size_t next = 0;
+    std::size_t writing = 0;
+    bool stopping = false;
+    // Workers whose value has run far past its piece.
+    std::atomic<int> longValues{0};
+
+    std::vector<std::thread> workers;
+};
+
+}  // namespace
+
+bool planPieces(std::FILE* file, PiecePlan& plan) {
+    const int descriptor = descriptorOf(file);
+    if (descriptor < 0) return false;
+    const FileOffset size = sizeOfRegularFile(descriptor);
+    const int processors = usableProcessors();
+    if (size < 2 * kPieceSize || processors < 2) return false;
+    plan.pieceSize = kPieceSize;
+    plan.workers = std::min(processors, kMostWorkers);
+    return true;
+}
+
+bool printEveryValueInPieces(std::FILE* file, const PiecePlan& plan, int& failure) {
+    const int descriptor = descriptorOf(file);
+    if (descriptor < 0 || plan.workers < 1) return false;
+    const FileOffset size = sizeOfRegularFile(descriptor);
+    if (size < 0) return false;
+    PieceRun run(descriptor, size, plan);
+    if (!run.hasWorkers()) return false;
+    failure = run.writeInOrder();
+    std::cout << std::endl;
+    std::cout << "Everything's been read in and printed out." << std::endl;
+    return true;
+}
+
+}  // namespace orvane

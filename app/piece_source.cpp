@@ -1,0 +1,64 @@
+#include "app/piece_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace orvane {
+
+namespace {
+
+// Reads at `offset`; a signal that arrived before anything was read is no
+// failure.
+std::ptrdiff_t readAt(int descriptor, char* destination, std::size_t count, FileOffset offset) {
+#ifdef _WIN32
+    static_cast<void>(descriptor);
+    static_cast<void>(destination);
+    static_cast<void>(count);
+    static_cast<void>(offset);
+    errno = ENOSYS;
+    return -1;
+#else
+    while (true) {
+        const std::ptrdiff_t got = ::pread(descriptor, destination, count, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) return got;
+    }
+#endif
+}
+
+}  // namespace
+
+std::ptrdiff_t PieceSource::readBlock(char* destination, std::size_t count) {
+    // The first block ends where one of the one-thread loop's would.
+    const auto intoBlock = static_cast<std::size_t>(nextOffset % static_cast<FileOffset>(kBlockSize));
+    count = std::min(count, kBlockSize - intoBlock);
+    if (watchCounter != nullptr && !fired && nextOffset > watchOffset) {
+        fired = true;
+        watchCounter->fetch_add(1);
+    }
+    blockStart = nextOffset;
+    const std::ptrdiff_t got = readAt(descriptor, destination, count, nextOffset);
+    if (got > 0) nextOffset += got;
+    return got;
+}
+
+FileOffset guessValueStart(int descriptor, FileOffset from, FileOffset limit) {
+    std::vector<char> block(std::size_t{64} * 1024);
+    FileOffset at = from;
+    while (at < limit) {
+        const auto wanted = static_cast<std::size_t>(std::min<FileOffset>(limit - at, static_cast<FileOffset>(block.size())));
+        const std::ptrdiff_t got = readAt(descriptor, block.data(), wanted, at);
+        if (got <= 0) return limit;
+        const auto end = block.begin() + got;
+        const auto lineFeed = std::find(block.begin(), end, '\n');
+        if (lineFeed != end) return at + (lineFeed - block.begin()) + 1;
+        at += got;
+    }
+    return limit;
+}
+
+}  // namespace orvane
