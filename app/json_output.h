@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/byte_tricks.h"
 #include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
@@ -55,7 +56,7 @@ public:
     // are written over by what comes next. Only the string's own storage is
     // read.
     void appendText(const std::string& text) {
-        if (text.size() <= kShortPiece && text.capacity() + 1 >= kShortPiece &&
+        if (text.size() <= kShortPiece && bytes::holdsSixteenBytes(text) &&
             kCapacity - length >= kShortPiece) {
             std::memcpy(buffer + length, text.data(), kShortPiece);
             length += text.size();

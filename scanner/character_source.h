@@ -41,16 +41,10 @@
 #include <string>
 #include <type_traits>
 
-// SSE2 is part of every x86-64 processor; elsewhere the word-at-a-time loops
-// do the searching.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__SSE2__)
-#include <emmintrin.h>
-#define ORVANE_SCANNER_SSE2 1
-#endif
-
 #include "orvane/collections/stack.h"
 #include "orvane/scanner/token_scanner.h"
 #include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/byte_tricks.h"
 #include "orvane/support/internal/out_of_line.h"
 #include "scanner/ascii_classes.h"
 
@@ -75,29 +69,10 @@ public:
     }
 };
 
-// A run of spaces, from its second one: sixteen at a time, and the first
-// other character among them found at once, where the processor has SSE2;
-// then eight at a time (comparing a whole word with eight spaces does not
-// depend on the byte order). Out of the way of the lone blanks between
-// tokens.
+// A run of spaces, from its second one, sixteen at a time: out of the way
+// of the lone blanks between tokens.
 ORVANE_OUT_OF_LINE inline const char* skipSpaceRun(const char* start, const char* end) {
-#if defined(ORVANE_SCANNER_SSE2)
-    while (end - start >= 16) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-        const auto spaces =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(' '))));
-        if (spaces != 0xFFFFu) return start + __builtin_ctz(~spaces);
-        start += 16;
-    }
-#endif
-    constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-    while (end - start >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, start, sizeof word);
-        if (word != kEightSpaces) break;
-        start += 8;
-    }
-    return start;
+    return bytes::skipByteRun(start, end, ' ');
 }
 
 // The first character at or after `start` that is no blank, or `end`.
@@ -110,47 +85,6 @@ inline const char* skipBlanks(const char* start, const char* end) {
         if (start != end && *start == ' ') start = skipSpaceRun(start, end);
     }
     return start;
-}
-
-// The first character at or after `start` that is no decimal digit, or
-// `end`. Numbers are of every length, so a loop that stops at the first
-// non-digit mispredicts its exit once per number; where eight characters are
-// at hand and the byte order allows, the first non-digit among them is found
-// from one word without a branch per character. In a byte b the high bit of
-// (b + 0x46) | (b - 0x30) is set exactly when b is below '0' or above '9';
-// carries and borrows run only from a non-digit upwards, so the lowest byte
-// marked is the first non-digit.
-inline const char* skipDigits(const char* start, const char* end) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (end - start >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, start, sizeof word);
-        const std::uint64_t nonDigits =
-            ((word + 0x4646464646464646u) | (word - 0x3030303030303030u)) & 0x8080808080808080u;
-        if (nonDigits != 0) return start + __builtin_ctzll(nonDigits) / 8;
-        start += 8;
-    }
-#endif
-    while (start != end && ascii::isDigit(ascii::codeOf(*start))) ++start;
-    return start;
-}
-
-// The first `delimiter` at or after `start`, or `end`. Most strings are
-// short, and for them a call of memchr costs more than its search: where the
-// processor has SSE2 and sixteen characters are at hand, they are looked at
-// at once first.
-inline const char* findChar(const char* start, const char* end, char delimiter) {
-#if defined(ORVANE_SCANNER_SSE2)
-    if (end - start >= 16) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-        const auto hits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(delimiter))));
-        if (hits != 0) return start + __builtin_ctz(hits);
-        start += 16;
-    }
-#endif
-    const void* const found = std::memchr(start, delimiter, static_cast<std::size_t>(end - start));
-    return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
 // The characters [from, to) of the window, which ends at `end`, as a
@@ -236,9 +170,9 @@ public:
     }
 
     // takeFirstAndRunWhile for decimal digits; appendDigits appends them.
-    std::string takeFirstAndDigits() { return takeFirstAndRun(ascii::isDigit, window::skipDigits); }
+    std::string takeFirstAndDigits() { return takeFirstAndRun(ascii::isDigit, bytes::skipDigits); }
     void appendDigits(std::string& token) {
-        static_cast<void>(passRun(ascii::isDigit, window::skipDigits, Append{token}));
+        static_cast<void>(passRun(ascii::isDigit, bytes::skipDigits, Append{token}));
     }
 
     // The next character and every one after it up to and including the
@@ -246,7 +180,7 @@ public:
     // ends without it (the end is looked at, not taken).
     std::string takeFirstAndRunThrough(char delimiter) {
         const bool inWindow = held.isEmpty() && (next != end || takeUpWindow());
-        const char* const found = inWindow ? window::findChar(next + 1, end, delimiter) : end;
+        const char* const found = inWindow ? bytes::findByte(next + 1, end, delimiter) : end;
         std::string token = found != end ? window::runText(next, found + 1, end) : std::string();
         if (found != end) {
             next = found + 1;
@@ -273,7 +207,7 @@ private:
     struct FindChar {
         char delimiter;
         const char* operator()(const char* from, const char* to) const {
-            return window::findChar(from, to, delimiter);
+            return bytes::findByte(from, to, delimiter);
         }
     };
     struct Append {

@@ -1,7 +1,9 @@
 // An input stream whose buffer is refilled a few bytes at a time, so that
 // tokens straddle the end of the buffer at every offset. Whatever the scanner
 // finds inside the buffer in one go must come out the same as what it reads
-// across refills.
+// across refills. Each window is a heap block of exactly its own size, with
+// nothing after it, so that under AddressSanitizer a reader that looks past
+// the window's end fails (a string's NUL would hide a look one byte too far).
 #ifndef ORVANE_TESTKIT_CHUNKED_STREAM_H
 #define ORVANE_TESTKIT_CHUNKED_STREAM_H
 
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <ios>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -24,9 +27,10 @@ protected:
     int_type underflow() override {
         if (next >= text.size()) return traits_type::eof();
         const std::size_t size = std::min(chunk, text.size() - next);
-        window.assign(text, next, size);
+        window.reset(new char[size]);
+        text.copy(window.get(), size, next);
         next += size;
-        setg(&window[0], &window[0], &window[0] + size);
+        setg(window.get(), window.get(), window.get() + size);
         return traits_type::to_int_type(window[0]);
     }
 
@@ -40,7 +44,7 @@ private:
     std::string text;
     std::size_t chunk;
     std::size_t next = 0;
-    std::string window;
+    std::unique_ptr<char[]> window;
 };
 
 class ChunkedStream {
