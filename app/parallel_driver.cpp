@@ -16,8 +16,8 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 
-#include <csignal>
 #include <pthread.h>
+#include <csignal>
 #endif
 #if defined(__linux__)
 #include <sched.h>
@@ -70,7 +70,8 @@ public:
     ControlSignalsBlocked() {
         sigset_t blocked;
         sigemptyset(&blocked);
-        for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) sigaddset(&blocked, signalNumber);
+        for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
+            sigaddset(&blocked, signalNumber);
         pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     }
     ~ControlSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
@@ -92,13 +93,16 @@ struct Piece {
 
 class PieceRun {
 public:
-    PieceRun(int file, FileOffset size, const PiecePlan& plan)
-        : descriptor(file), pieceSize(std::max<FileOffset>(plan.pieceSize, 1)), window(2 * static_cast<std::size_t>(plan.workers)) {
-        const FileOffset count = std::max<FileOffset>((size + pieceSize - 1) / pieceSize, 1);
+    PieceRun(int file, FileOffset fileSize, const PiecePlan& plan)
+        : descriptor(file),
+          size(fileSize),
+          pieceSize(std::max<FileOffset>(plan.pieceSize, 1)),
+          window(2 * static_cast<std::size_t>(plan.workers)) {
+        const FileOffset count = std::max<FileOffset>((fileSize + pieceSize - 1) / pieceSize, 1);
         pieces = std::vector<Piece>(static_cast<std::size_t>(count));
-        guesses.push_back(0);
-        for (FileOffset k = 1; k < count; ++k)
-            guesses.push_back(guessValueStart(descriptor, k * pieceSize, std::min(size, (k + 1) * pieceSize)));
+        guesses = std::vector<std::atomic<FileOffset>>(static_cast<std::size_t>(count));
+        for (std::atomic<FileOffset>& guess : guesses) guess = kNotGuessed;
+        guesses[0] = 0;
         const ControlSignalsBlocked blocked;
         try {
             for (int i = 0; i < plan.workers; ++i) workers.emplace_back([this] { work(); });
@@ -136,9 +140,9 @@ public:
             PieceReading again;
             PieceReading* used = &reading;
             if (!atFileStart) {
-                const auto match =
-                    std::lower_bound(reading.starts.begin(), reading.starts.end(), truth,
-                                     [](const PieceReading::Start& start, FileOffset at) { return start.offset < at; });
+                const auto match = std::lower_bound(
+                    reading.starts.begin(), reading.starts.end(), truth,
+                    [](const PieceReading::Start& start, FileOffset at) { return start.offset < at; });
                 if (match != reading.starts.end() && match->offset == truth) {
                     from = match->outputLength;
                 } else {
@@ -149,7 +153,8 @@ public:
                 }
             }
             const std::size_t to = used->fault != nullptr ? used->faultCut : used->output.size();
-            if (to > from) std::cout.write(used->output.data() + from, static_cast<std::streamsize>(to - from));
+            if (to > from)
+                std::cout.write(used->output.data() + from, static_cast<std::streamsize>(to - from));
             std::cout.flush();
             if (used->fault != nullptr) std::rethrow_exception(used->fault);
             if (used->reachedEnd) return used->readFailure;
@@ -160,13 +165,41 @@ public:
     }
 
 private:
-    FileOffset stopOf(std::size_t index) const { return index + 1 < guesses.size() ? guesses[index + 1] : -1; }
+    static constexpr FileOffset kNotGuessed = -2;
+
+    // Where piece `index` is read from: the first line start in it that may
+    // begin a value (guessValueStart). A piece without one has no guess of
+    // its own: it starts where the next does and is empty, and the one
+    // before it reads on to there. Worked out once, by whichever thread asks
+    // first; each piece's bytes are looked at once at most.
+    FileOffset guessOf(std::size_t index) {
+        std::size_t at = index;
+        FileOffset guess = kNotGuessed;
+        while (at < guesses.size()) {
+            guess = guesses[at].load(std::memory_order_relaxed);
+            if (guess != kNotGuessed) break;
+            const FileOffset from = static_cast<FileOffset>(at) * pieceSize;
+            const FileOffset limit = std::min(size, from + pieceSize);
+            guess = guessValueStart(descriptor, from, limit);
+            if (guess < limit) break;
+            guess = kNotGuessed;
+            ++at;
+        }
+        if (at == guesses.size()) guess = size;
+        for (std::size_t k = index; k <= at && k < guesses.size(); ++k)
+            guesses[k].store(guess, std::memory_order_relaxed);
+        return guess;
+    }
+
+    // Where the reading of piece `index` stops: at the next piece's guess;
+    // the last one reads to the end of the input, however far it goes.
+    FileOffset stopOf(std::size_t index) { return index + 1 < guesses.size() ? guessOf(index + 1) : -1; }
 
     // The piece whose reading stands for the place `truth`: the last whose
     // guess is not after it.
     std::size_t pieceHolding(FileOffset truth, std::size_t from) {
         std::size_t index = from;
-        while (index + 1 < guesses.size() && guesses[index + 1] <= truth) ++index;
+        while (index + 1 < guesses.size() && guessOf(index + 1) <= truth) ++index;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             // Pieces before it are of no use any more.
@@ -212,7 +245,7 @@ private:
             watch.giveUp = &piece.giveUp;
             watch.longValues = &longValues;
             watch.longValueReach = pieceSize;
-            readPiece(descriptor, guesses[index], stopOf(index), watch, piece.reading);
+            readPiece(descriptor, guessOf(index), stopOf(index), watch, piece.reading);
             lock.lock();
             piece.done = true;
             changed.notify_all();
@@ -220,9 +253,12 @@ private:
     }
 
     const int descriptor;
+    // The file's size when the run began; the last piece reads on to its end
+    // however far that is by then.
+    const FileOffset size;
     const FileOffset pieceSize;
     const std::size_t window;
-    std::vector<FileOffset> guesses;
+    std::vector<std::atomic<FileOffset>> guesses;
 
     std::mutex mutex;
     std::condition_variable changed;

@@ -21,7 +21,8 @@ public:
 
 protected:
     int_type overflow(int_type character) override {
-        if (!traits_type::eq_int_type(character, traits_type::eof())) text += traits_type::to_char_type(character);
+        if (!traits_type::eq_int_type(character, traits_type::eof()))
+            text += traits_type::to_char_type(character);
         return traits_type::not_eof(character);
     }
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
@@ -35,9 +36,11 @@ private:
 
 }  // namespace
 
-void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch, PieceReading& result) {
+void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch,
+               PieceReading& result) {
     PieceSource source(descriptor, start);
-    if (stopAt >= 0 && watch.longValues != nullptr) source.watchPast(stopAt + watch.longValueReach, watch.longValues);
+    if (stopAt >= 0 && watch.longValues != nullptr)
+        source.watchPast(stopAt + watch.longValueReach, watch.longValues);
     std::istream input(&source);
     PieceOutput gathered(result.output);
     std::ostream output(&gathered);

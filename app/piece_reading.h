@@ -54,7 +54,8 @@ struct PieceWatch {
 
 // Reads the file from `start` (no value's start needs to be there) up to the
 // first clean start at or after `stopAt`. `stopAt` < 0: to the end.
-void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch, PieceReading& result);
+void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch,
+               PieceReading& result);
 
 }  // namespace orvane
 

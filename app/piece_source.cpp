@@ -46,16 +46,43 @@ std::ptrdiff_t PieceSource::readBlock(char* destination, std::size_t count) {
     return got;
 }
 
+namespace {
+
+// Whether a line that begins with `first` may begin a value: indented lines
+// and lines that close or continue one are inside a value far more often.
+bool mayBeginValue(char first) {
+    switch (first) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '\v':
+        case '\f':
+        case ']':
+        case '}':
+        case ',':
+        case ':':
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
 FileOffset guessValueStart(int descriptor, FileOffset from, FileOffset limit) {
-    std::vector<char> block(std::size_t{64} * 1024);
-    FileOffset at = from;
-    while (at < limit) {
-        const auto wanted = static_cast<std::size_t>(std::min<FileOffset>(limit - at, static_cast<FileOffset>(block.size())));
+    std::vector<char> block(std::size_t{16} * 1024);
+    bool afterLineFeed = false;
+    for (FileOffset at = from; at < limit;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<FileOffset>(limit - at, static_cast<FileOffset>(block.size())));
         const std::ptrdiff_t got = readAt(descriptor, block.data(), wanted, at);
         if (got <= 0) return limit;
-        const auto end = block.begin() + got;
-        const auto lineFeed = std::find(block.begin(), end, '\n');
-        if (lineFeed != end) return at + (lineFeed - block.begin()) + 1;
+        for (std::ptrdiff_t i = 0; i < got; ++i) {
+            const char c = block[static_cast<std::size_t>(i)];
+            if (afterLineFeed && mayBeginValue(c)) return at + i;
+            afterLineFeed = c == '\n';
+        }
         at += got;
     }
     return limit;

@@ -40,7 +40,6 @@ protected:
     std::ptrdiff_t readBlock(char* destination, std::size_t count) override;
 
 private:
-
     const int descriptor;
     FileOffset nextOffset;
     FileOffset blockStart = 0;
@@ -49,9 +48,10 @@ private:
     bool fired = false;
 };
 
-// A guess at where a value starts at or after `from`: just after the first
-// line feed in [from, limit), or `limit` when there is none. Reads only;
-// a failed read gives `limit`.
+// A guess at where a value starts at or after `from`: the start of the
+// first line in [from, limit) that begins with neither whitespace nor a
+// closing or separating mark, or `limit` when there is none. Reads only; a
+// failed read gives `limit`.
 FileOffset guessValueStart(int descriptor, FileOffset from, FileOffset limit);
 
 }  // namespace orvane

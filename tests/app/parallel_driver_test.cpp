@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 class TextFile {
 public:
     explicit TextFile(const std::string& text)
-        : path(fs::temp_directory_path() / ("workers-test-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".txt")) {
+        : path(fs::temp_directory_path() /
+               ("workers-test-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".txt")) {
         std::ofstream(path, std::ios::binary) << text;
     }
     ~TextFile() { fs::remove(path); }
@@ -96,7 +97,8 @@ void expectSameOutputForEveryFileIn(const fs::path& directory, const std::string
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
-        if (!suffix.empty() && (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0))
+        if (!suffix.empty() && (name.size() < suffix.size() ||
+                                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0))
             continue;
         expectSameOutput(entry.path().string(), contentsOf(entry.path()));
         if (::testing::Test::HasFatalFailure()) return;
@@ -109,7 +111,9 @@ const fs::path kSources = ORVANE_TEST_SOURCE_DIR;
 
 TEST(WorkersTest, ConformanceFixtures) { expectSameOutputForEveryFileIn(kSources / "tests/app/e2e", ".txt"); }
 
-TEST(WorkersTest, Corpus) { expectSameOutputForEveryFileIn(kSources / "tests/corpus/json-test-suite/test_parsing", ".json"); }
+TEST(WorkersTest, Corpus) {
+    expectSameOutputForEveryFileIn(kSources / "tests/corpus/json-test-suite/test_parsing", ".json");
+}
 
 TEST(WorkersTest, FuzzSeeds) {
     expectSameOutputForEveryFileIn(kSources / "fuzz/seeds/json_round_trip", "");
@@ -122,13 +126,34 @@ TEST(WorkersTest, FuzzSeeds) {
 // every error message, CR LF, bytes above 127, and an unterminated string.
 std::string generatedText(unsigned seed) {
     static const char* const kPieces[] = {
-        "{\"a\":1,\"b\":[true,false]}", "[1, 2 3]",        "\"x\\\"]}[{\\\\\"",     "\"line\nend\"",
-        "'single'",                     "1.5e+3",          "1e+x",                  "12345678901",
-        "// not a comment [",           "/* nor this */",  "{\"k\" 1}",             "{\"k\":1,}",
-        "[[[[[[[[[[1]]]]]]]]]]",        "[{\"a\":[{\"b\":{}}]}]", "-5",             "null",
-        "\r\n",                         "\n",              "  ",                    "\t",
-        "{abc:1, 42:2}",                "\"\xC3\xA9\"",    "]",                     "}",
-        ",",                            ":",               "[\"a\",\n\"b\"\n]",     "{\n\"x\": [\n1,\n2\n]\n}",
+        "{\"a\":1,\"b\":[true,false]}",
+        "[1, 2 3]",
+        "\"x\\\"]}[{\\\\\"",
+        "\"line\nend\"",
+        "'single'",
+        "1.5e+3",
+        "1e+x",
+        "12345678901",
+        "// not a comment [",
+        "/* nor this */",
+        "{\"k\" 1}",
+        "{\"k\":1,}",
+        "[[[[[[[[[[1]]]]]]]]]]",
+        "[{\"a\":[{\"b\":{}}]}]",
+        "-5",
+        "null",
+        "\r\n",
+        "\n",
+        "  ",
+        "\t",
+        "{abc:1, 42:2}",
+        "\"\xC3\xA9\"",
+        "]",
+        "}",
+        ",",
+        ":",
+        "[\"a\",\n\"b\"\n]",
+        "{\n\"x\": [\n1,\n2\n]\n}",
     };
     std::mt19937 random(seed);
     std::string text;
