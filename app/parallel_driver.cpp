@@ -84,11 +84,25 @@ public:
     ControlSignalsBlocked& operator=(const ControlSignalsBlocked&) = delete;
 };
 
+// A piece as its worker hands it on: the segments not yet taken by the main
+// thread, and how its reading ended once it has.
 struct Piece {
-    PieceReading reading;
-    bool taken = false;
+    std::vector<PieceSegment> segments;
+    PieceEnd end;
     bool done = false;
     std::atomic<bool> giveUp{false};
+};
+
+// The main thread's own reading of a piece, from a place the true reading
+// reached: its output is all used, and written as it comes.
+class WrittenAtOnce final : public SegmentSink {
+public:
+    void take(PieceSegment& segment) override { writeOutput(segment.output, 0); }
+
+    static void writeOutput(const std::string& output, std::size_t from) {
+        if (output.size() > from)
+            std::cout.write(output.data() + from, static_cast<std::streamsize>(output.size() - from));
+    }
 };
 
 class PieceRun {
@@ -118,7 +132,7 @@ public:
             stopping = true;
             for (Piece& piece : pieces) piece.giveUp = true;
         }
-        changed.notify_all();
+        workersWake.notify_all();
         for (std::thread& worker : workers) worker.join();
     }
 
@@ -128,39 +142,29 @@ public:
     bool hasWorkers() const { return !workers.empty(); }
 
     // The main thread's part: the pieces in file order, each one's output
-    // from where the true reading got to.
+    // from where the true reading got to, written as its worker hands it on.
     int writeInOrder() {
         FileOffset truth = 0;
         bool atFileStart = true;
         std::size_t current = 0;
         while (true) {
             if (!atFileStart) current = pieceHolding(truth, current);
-            PieceReading& reading = awaitPiece(current);
-            std::size_t from = 0;
-            PieceReading again;
-            PieceReading* used = &reading;
-            if (!atFileStart) {
-                const auto match = std::lower_bound(
-                    reading.starts.begin(), reading.starts.end(), truth,
-                    [](const PieceReading::Start& start, FileOffset at) { return start.offset < at; });
-                if (match != reading.starts.end() && match->offset == truth) {
-                    from = match->outputLength;
-                } else {
-                    // The guess never met the true reading: read the piece
-                    // again from where that stands.
-                    readPiece(descriptor, truth, stopOf(current), PieceWatch(), again);
-                    used = &again;
+            PieceEnd end;
+            if (!writeFromTruth(current, truth, atFileStart, end)) {
+                // The guess never met the true reading: read the piece again
+                // from where that stands.
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    abandon(pieces[current]);
                 }
+                WrittenAtOnce written;
+                end = readPiece(descriptor, truth, stopOf(current), PieceWatch(), written);
             }
-            const std::size_t to = used->fault != nullptr ? used->faultCut : used->output.size();
-            if (to > from)
-                std::cout.write(used->output.data() + from, static_cast<std::streamsize>(to - from));
             std::cout.flush();
-            if (used->fault != nullptr) std::rethrow_exception(used->fault);
-            if (used->reachedEnd) return used->readFailure;
-            truth = used->stop;
+            if (end.fault != nullptr) std::rethrow_exception(end.fault);
+            if (end.reachedEnd) return end.readFailure;
+            truth = end.stop;
             atFileStart = false;
-            release(current);
         }
     }
 
@@ -195,6 +199,13 @@ private:
     // the last one reads to the end of the input, however far it goes.
     FileOffset stopOf(std::size_t index) { return index + 1 < guesses.size() ? guessOf(index + 1) : -1; }
 
+    // A piece of no use: its worker stops soon, and what it handed on goes.
+    // Called with the mutex held.
+    static void abandon(Piece& piece) {
+        piece.giveUp = true;
+        std::vector<PieceSegment>().swap(piece.segments);
+    }
+
     // The piece whose reading stands for the place `truth`: the last whose
     // guess is not after it.
     std::size_t pieceHolding(FileOffset truth, std::size_t from) {
@@ -203,41 +214,61 @@ private:
         {
             const std::lock_guard<std::mutex> lock(mutex);
             // Pieces before it are of no use any more.
-            for (std::size_t passed = writing; passed < index; ++passed) pieces[passed].giveUp = true;
+            for (std::size_t passed = writing; passed < index; ++passed) abandon(pieces[passed]);
             writing = index;
         }
-        changed.notify_all();
+        workersWake.notify_all();
         return index;
     }
 
-    PieceReading& awaitPiece(std::size_t index) {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this, index] { return pieces[index].done; });
-        return pieces[index].reading;
-    }
-
-    void release(std::size_t index) {
-        PieceReading spent;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            std::swap(spent, pieces[index].reading);
+    // Writes piece `index`'s output from the place `truth` on (from its
+    // start when `fromStart`), segment by segment as its worker hands them
+    // on, and gives how its reading ended. False when its reading did not
+    // note `truth`: its output is of no use, and nothing of it was written.
+    bool writeFromTruth(std::size_t index, FileOffset truth, bool fromStart, PieceEnd& end) {
+        Piece& piece = pieces[index];
+        bool matched = fromStart;
+        std::vector<PieceSegment> taken;
+        while (true) {
+            bool done = false;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                writerWake.wait(lock, [&piece] { return piece.done || !piece.segments.empty(); });
+                std::swap(taken, piece.segments);
+                done = piece.done;
+                if (done) end = piece.end;
+            }
+            for (PieceSegment& segment : taken) {
+                if (matched) {
+                    WrittenAtOnce::writeOutput(segment.output, 0);
+                    continue;
+                }
+                const auto match = std::lower_bound(
+                    segment.starts.begin(), segment.starts.end(), truth,
+                    [](const PieceSegment::Start& start, FileOffset at) { return start.offset < at; });
+                if (match == segment.starts.end()) continue;
+                if (match->offset != truth) return false;
+                matched = true;
+                WrittenAtOnce::writeOutput(segment.output, match->outputLength);
+            }
+            taken.clear();
+            if (done) return matched;
         }
     }
 
     void work() {
         std::unique_lock<std::mutex> lock(mutex);
         while (true) {
-            changed.wait(lock, [this] {
+            workersWake.wait(lock, [this] {
                 return stopping || next >= pieces.size() ||
                        (next < writing + window && longValues.load() == 0);
             });
             if (stopping || next >= pieces.size()) return;
             const std::size_t index = next++;
             Piece& piece = pieces[index];
-            if (index < writing) {
+            if (index < writing || piece.giveUp) {
                 // Passed already by the true reading.
                 piece.done = true;
-                changed.notify_all();
                 continue;
             }
             lock.unlock();
@@ -245,12 +276,34 @@ private:
             watch.giveUp = &piece.giveUp;
             watch.longValues = &longValues;
             watch.longValueReach = pieceSize;
-            readPiece(descriptor, guessOf(index), stopOf(index), watch, piece.reading);
+            HandedToWriter handed(*this, piece);
+            const PieceEnd end = readPiece(descriptor, guessOf(index), stopOf(index), watch, handed);
             lock.lock();
+            piece.end = end;
             piece.done = true;
-            changed.notify_all();
+            writerWake.notify_one();
+            // A long value may be over, and a place in the window is free.
+            workersWake.notify_all();
         }
     }
+
+    // A worker's segments go to its piece, for the main thread to take.
+    class HandedToWriter final : public SegmentSink {
+    public:
+        HandedToWriter(PieceRun& owner, Piece& target) : run(owner), piece(target) {}
+        void take(PieceSegment& segment) override {
+            {
+                const std::lock_guard<std::mutex> lock(run.mutex);
+                // A piece that is no use any more keeps nothing.
+                if (!piece.giveUp) piece.segments.push_back(std::move(segment));
+            }
+            run.writerWake.notify_one();
+        }
+
+    private:
+        PieceRun& run;
+        Piece& piece;
+    };
 
     const int descriptor;
     // The file's size when the run began; the last piece reads on to its end
@@ -261,7 +314,10 @@ private:
     std::vector<std::atomic<FileOffset>> guesses;
 
     std::mutex mutex;
-    std::condition_variable changed;
+    // The main thread waits for its piece's segments and end; workers wait
+    // for room in the window and for long values to end.
+    std::condition_variable writerWake;
+    std::condition_variable workersWake;
     // Guarded by the mutex: the pieces' flags, the next piece to take, the
     // piece being written, whether the run is over.
     std::vector<Piece> pieces;

@@ -14,35 +14,51 @@ namespace orvane {
 
 namespace {
 
-// The piece's output, gathered in its string.
+// The piece's output, gathered in its current segment, which goes to the
+// sink once it holds a segment's worth.
 class PieceOutput : public std::streambuf {
 public:
-    explicit PieceOutput(std::string& target) : text(target) {}
+    PieceOutput(PieceSegment& current, SegmentSink& sink) : segment(current), target(sink) {}
+
+    void handOn() {
+        target.take(segment);
+        segment = PieceSegment();
+    }
 
 protected:
     int_type overflow(int_type character) override {
-        if (!traits_type::eq_int_type(character, traits_type::eof()))
-            text += traits_type::to_char_type(character);
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            segment.output += traits_type::to_char_type(character);
+            handOnWhenFull();
+        }
         return traits_type::not_eof(character);
     }
     std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        text.append(bytes, static_cast<std::size_t>(count));
+        segment.output.append(bytes, static_cast<std::size_t>(count));
+        handOnWhenFull();
         return count;
     }
 
 private:
-    std::string& text;
+    void handOnWhenFull() {
+        if (segment.output.size() >= PieceSegment::kOutputBytes) handOn();
+    }
+
+    PieceSegment& segment;
+    SegmentSink& target;
 };
 
 }  // namespace
 
-void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch,
-               PieceReading& result) {
+PieceEnd readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch,
+                   SegmentSink& sink) {
+    PieceEnd end;
     PieceSource source(descriptor, start);
     if (stopAt >= 0 && watch.longValues != nullptr)
         source.watchPast(stopAt + watch.longValueReach, watch.longValues);
     std::istream input(&source);
-    PieceOutput gathered(result.output);
+    PieceSegment segment;
+    PieceOutput gathered(segment, sink);
     std::ostream output(&gathered);
     TokenScanner scanner;
     configureScannerForJSON(scanner);
@@ -51,22 +67,21 @@ void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceW
     try {
         while (true) {
             const int held = scanner.charactersHeldAtTokenStart();
-            result.faultCut = result.output.size();
             if (held >= 0) {
                 const FileOffset at = source.position() - held;
                 if (stopAt >= 0 && at >= stopAt) {
-                    result.stop = at;
+                    end.stop = at;
                     break;
                 }
                 if (watch.giveUp != nullptr && watch.giveUp->load(std::memory_order_relaxed)) break;
-                result.starts.push_back({at, result.output.size()});
+                segment.starts.push_back({at, segment.output.size()});
             }
             // As the one-thread loop does (demo_driver.cpp).
             try {
                 JSONElement* element = reader.read();
                 if (element == nullptr) {
-                    result.reachedEnd = true;
-                    result.stop = source.position();
+                    end.reachedEnd = true;
+                    end.stop = source.position();
                     break;
                 }
                 printJSON(element, output);
@@ -76,11 +91,19 @@ void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceW
                 output << caught.getMessage() << '\n';
             }
         }
+        gathered.handOn();
     } catch (...) {
-        result.fault = std::current_exception();
+        end.fault = std::current_exception();
+        // What was printed before the fault counts, as it would have reached
+        // standard output in the one-thread loop.
+        try {
+            gathered.handOn();
+        } catch (...) {
+        }
     }
-    result.readFailure = source.failure();
+    end.readFailure = source.failure();
     if (source.watchFired()) watch.longValues->fetch_sub(1);
+    return end;
 }
 
 }  // namespace orvane

@@ -9,6 +9,10 @@
 // place, two readings of the same file go on alike, byte for byte, whatever
 // came before it. It stops at the first such place at or after `stopAt`, or
 // at the end of the input.
+//
+// The output and the places noted are handed on in segments of about 64 KiB
+// as the reading goes, so that a reading known to be the true one can be
+// written while it goes on.
 #ifndef ORVANE_APP_PIECE_READING_H
 #define ORVANE_APP_PIECE_READING_H
 
@@ -22,25 +26,39 @@
 
 namespace orvane {
 
-struct PieceReading {
-    // A place where a value began in a clean state, and how much of the
-    // output had been written by then.
+struct PieceSegment {
+    // A place where a value began in a clean state, and how much of this
+    // segment's output had been written by then.
     struct Start {
         FileOffset offset;
         std::size_t outputLength;
     };
 
+    static constexpr std::size_t kOutputBytes = std::size_t{64} * 1024;
+
     std::vector<Start> starts;
     std::string output;
+};
+
+// Where a segment goes; take() moves it out.
+class SegmentSink {
+public:
+    virtual void take(PieceSegment& segment) = 0;
+
+protected:
+    ~SegmentSink() = default;
+};
+
+// How a reading ended.
+struct PieceEnd {
     // The clean place it stopped at (not read from), or the input's end.
     FileOffset stop = 0;
     bool reachedEnd = false;
     // The errno of a failed read, which ended the input there; else 0.
     int readFailure = 0;
-    // An exception other than a value's error (memory running out): the
-    // output is good up to `faultCut`, the start of the value it broke off.
+    // An exception other than a value's error (memory running out), which
+    // broke the reading off after the output handed on.
     std::exception_ptr fault;
-    std::size_t faultCut = 0;
 };
 
 // What a reading watches besides its piece: `giveUp` set, it stops at its
@@ -53,9 +71,10 @@ struct PieceWatch {
 };
 
 // Reads the file from `start` (no value's start needs to be there) up to the
-// first clean start at or after `stopAt`. `stopAt` < 0: to the end.
-void readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch,
-               PieceReading& result);
+// first clean start at or after `stopAt`; `stopAt` < 0: to the end. Every
+// segment goes to `sink`, the last one (perhaps empty) before it returns.
+PieceEnd readPiece(int descriptor, FileOffset start, FileOffset stopAt, const PieceWatch& watch,
+                   SegmentSink& sink);
 
 }  // namespace orvane
 
