@@ -19,6 +19,10 @@
 // While a worker's value runs far past its piece, no worker starts another:
 // a file of one large value costs little more than the one-thread loop's
 // reading of it.
+//
+// The Windows program reads with one thread: its data file is read in text
+// mode, where the bytes the scanner sees are not those at the file's
+// offsets (line ends are translated, and a Ctrl+Z ends the file).
 #ifndef ORVANE_APP_PARALLEL_DRIVER_H
 #define ORVANE_APP_PARALLEL_DRIVER_H
 

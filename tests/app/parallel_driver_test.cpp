@@ -109,13 +109,25 @@ void expectSameOutputForEveryFileIn(const fs::path& directory, const std::string
 
 const fs::path kSources = ORVANE_TEST_SOURCE_DIR;
 
-TEST(WorkersTest, ConformanceFixtures) { expectSameOutputForEveryFileIn(kSources / "tests/app/e2e", ".txt"); }
+// The Windows program reads with one thread (parallel_driver.h).
+class WorkersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "no workers on Windows";
+#endif
+    }
+};
 
-TEST(WorkersTest, Corpus) {
+TEST_F(WorkersTest, ConformanceFixtures) {
+    expectSameOutputForEveryFileIn(kSources / "tests/app/e2e", ".txt");
+}
+
+TEST_F(WorkersTest, Corpus) {
     expectSameOutputForEveryFileIn(kSources / "tests/corpus/json-test-suite/test_parsing", ".json");
 }
 
-TEST(WorkersTest, FuzzSeeds) {
+TEST_F(WorkersTest, FuzzSeeds) {
     expectSameOutputForEveryFileIn(kSources / "fuzz/seeds/json_round_trip", "");
     expectSameOutputForEveryFileIn(kSources / "fuzz/seeds/token_scanner", "");
 }
@@ -167,7 +179,7 @@ std::string generatedText(unsigned seed) {
     return text;
 }
 
-TEST(WorkersTest, GeneratedTexts) {
+TEST_F(WorkersTest, GeneratedTexts) {
     for (unsigned seed = 0; seed < 60; ++seed) {
         expectSameOutput("generated text " + std::to_string(seed), generatedText(seed));
         if (HasFatalFailure()) return;
@@ -176,7 +188,7 @@ TEST(WorkersTest, GeneratedTexts) {
 
 // A file whose lines are one value each, the common case, and one value
 // that runs over many pieces.
-TEST(WorkersTest, RecordsAndOneLargeValue) {
+TEST_F(WorkersTest, RecordsAndOneLargeValue) {
     std::string records;
     for (int i = 0; i < 3000; ++i) records += "{\"id\":" + std::to_string(i) + ",\"tags\":[\"a\",\"b\"]}\n";
     expectSameOutput("records", records);
