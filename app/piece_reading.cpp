@@ -15,7 +15,8 @@ namespace orvane {
 namespace {
 
 // The piece's output, gathered in its current segment, which goes to the
-// sink once it holds a segment's worth.
+// sink at a line's end once it holds a segment's worth (see handOnAtLineEnd),
+// or at once when one line grows too long.
 class PieceOutput : public std::streambuf {
 public:
     PieceOutput(PieceSegment& current, SegmentSink& sink) : segment(current), target(sink) {}
@@ -23,6 +24,11 @@ public:
     void handOn() {
         target.take(segment);
         segment = PieceSegment();
+    }
+
+    // Called where a value starts, after the line of the one before.
+    void handOnAtLineEnd() {
+        if (segment.output.size() >= PieceSegment::kOutputBytes) handOn();
     }
 
 protected:
@@ -41,7 +47,7 @@ protected:
 
 private:
     void handOnWhenFull() {
-        if (segment.output.size() >= PieceSegment::kOutputBytes) handOn();
+        if (segment.output.size() >= PieceSegment::kLongLineBytes) handOn();
     }
 
     PieceSegment& segment;
@@ -66,6 +72,7 @@ PieceEnd readPiece(int descriptor, FileOffset start, FileOffset stopAt, const Pi
     JSONReader reader(scanner);
     try {
         while (true) {
+            gathered.handOnAtLineEnd();
             const int held = scanner.charactersHeldAtTokenStart();
             if (held >= 0) {
                 const FileOffset at = source.position() - held;

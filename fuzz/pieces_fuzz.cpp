@@ -53,14 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int failure = -1;
     {
         orvane::CoutCapture printed;
-        fuzzCheck(orvane::printEveryValueInPieces(file, plan, failure), [] { return std::string("no workers"); });
+        fuzzCheck(orvane::printEveryValueInPieces(file, plan, failure),
+                  [] { return std::string("no workers"); });
         got = printed.text();
     }
     std::fclose(file);
     fuzzCheck(failure == 0, [] { return std::string("a read failed"); });
     fuzzCheck(got == expected, [&] {
         return visible(text) + " in pieces of " + std::to_string(plan.pieceSize) + " with " +
-               std::to_string(plan.workers) + " workers printed " + visible(got) + " in place of " + visible(expected);
+               std::to_string(plan.workers) + " workers printed " + visible(got) + " in place of " +
+               visible(expected);
     });
     return 0;
 }
