@@ -3,7 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
+#include <unistd.h>
+
+#include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_session.h"
 
 namespace orvane {
@@ -42,20 +46,67 @@ void endByDefaultAction(int signalNumber) {
     raise(signalNumber);
 }
 
-extern "C" void onSignal(int signalNumber) {
-    const int savedErrno = errno;
-    // For the whole handler: what it writes is written in the way that is
-    // safe here, also while it puts the terminal back.
-    handlerRunning = 1;
+// The control signal that waits for the line under way to end, or 0.
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler defers the signal");
+
+// The signal's ending: the routine (for a control event), the terminal put
+// back, the default action.
+[[noreturn]] void endRun(int signalNumber, bool isControlEvent) {
     const ControlRoutine routine = currentRoutine;
-    for (const HandledSignal& entry : handledSignals) {
-        if (entry.signalNumber == signalNumber && entry.isControlEvent && routine != nullptr) routine();
-    }
+    if (isControlEvent && routine != nullptr) routine();
     // The signal may have interrupted the main thread in the middle of its
     // own closing, after the once-only flag: the terminal is left as the
     // user had it all the same. Restoring does only what is still to be done.
     restoreTerminal();
     endByDefaultAction(signalNumber);
+    // Never reached: the default action of every signal handled here ends
+    // the process.
+    std::_Exit(128 + signalNumber);
+}
+
+// Standard output has reached the line's end that the deferred signal waited
+// for: the signal comes again, and finds it there.
+void raiseDeferredSignal() { raise(deferredSignal.load()); }
+
+// The line under way did not end in time: the signal ends the run with it
+// cut.
+extern "C" void onLineEndOverdue(int) {
+    handlerRunning = 1;
+    StandardOutputBuffer* output = standardOutputBuffer();
+    if (output != nullptr) output->abandonLine();
+    endRun(deferredSignal.load(), true);
+}
+
+// The signal waits until standard output stands at a line's end, or
+// lineEndBoundSeconds have passed. The first signal that waits is the one
+// that ends the run.
+void deferToLineEnd(int signalNumber) {
+    int none = 0;
+    if (!deferredSignal.compare_exchange_strong(none, signalNumber)) return;
+    struct sigaction overdue {};
+    overdue.sa_handler = onLineEndOverdue;
+    sigemptyset(&overdue.sa_mask);
+    for (const HandledSignal& other : handledSignals) sigaddset(&overdue.sa_mask, other.signalNumber);
+    sigaction(SIGALRM, &overdue, nullptr);
+    alarm(lineEndBoundSeconds);
+    standardOutputBuffer()->endAtLineEnd(raiseDeferredSignal);
+}
+
+extern "C" void onSignal(int signalNumber) {
+    const int savedErrno = errno;
+    // For the whole handler: what it writes is written in the way that is
+    // safe here, also while it puts the terminal back.
+    handlerRunning = 1;
+    bool isControlEvent = false;
+    for (const HandledSignal& entry : handledSignals) {
+        if (entry.signalNumber == signalNumber) isControlEvent = entry.isControlEvent;
+    }
+    // A control event ends the run only where standard output holds whole
+    // lines.
+    StandardOutputBuffer* output = standardOutputBuffer();
+    if (!isControlEvent || output == nullptr || output->takeForEnding()) endRun(signalNumber, isControlEvent);
+    deferToLineEnd(signalNumber);
     handlerRunning = 0;
     errno = savedErrno;
 }

@@ -10,10 +10,20 @@
 // the process, as if the routine had not been there. SIGPIPE (the reader of
 // standard output has gone) is no control event, but it too puts the
 // terminal back before it ends the process.
+//
+// A control signal ends the run only where standard output holds whole
+// lines (standard_output_buffer.h): at once when no line has gone out in
+// part, else once the line under way has gone out to its end, but at most
+// lineEndBoundSeconds after the signal (SIGALRM marks the bound), with the
+// line then left cut. A reader that takes no bytes at all holds the ending
+// up, as it would hold up the closing's line feed.
 #ifndef ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 #define ORVANE_PLATFORM_POSIX_CONTROL_SIGNALS_H
 
 namespace orvane {
+
+// How long a control signal waits at most for the line under way to end.
+const unsigned lineEndBoundSeconds = 1;
 
 // From now on each of the signals above puts the terminal back before its
 // default action ends the process. Called before anything on the terminal

@@ -22,6 +22,7 @@
 #include "platform/console.h"
 #include "platform/console_texts.h"
 #include "platform/posix/control_signals.h"
+#include "platform/posix/signals_held_back.h"
 #include "platform/posix/standard_stream_buffers.h"
 #include "platform/posix/terminal_message_box.h"
 #include "platform/posix/terminal_session.h"
@@ -142,16 +143,26 @@ void reportSystemError(const char* callName) {
 void pauseBeforeExit() {
     setConsoleTitle(console_text::exitPrompt);
     // Only a person at the console can press Enter: without one, nothing
-    // waits. The rest of the line read is dropped, as a console window's
-    // input goes with the window; left in the terminal, the shell would
-    // read it as a command.
+    // waits, and nothing is asked.
     if (!consoleInputAvailable()) return;
-    std::getc(stdin);
+    // Many terminals show no title (a text console, a multiplexer's status
+    // line, a serial line): the prompt is on the screen as well while the
+    // program waits, and gone once the wait is over, so that the screen
+    // ends as a console window's body does.
+    showPromptBelowCursor(console_text::exitPrompt);
+    waitForEnter();
+    erasePrompt();
+    // The rest of the line read is dropped, as a console window's input goes
+    // with the window; left in the terminal, the shell would read it as a
+    // command.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void closeConsoleStreams() {
     if (streamsClosed.test_and_set()) return;
+    // Nothing ends the run in the middle of its closing: a signal that comes
+    // meanwhile ends it once the line feed is out and the terminal is back.
+    const SignalsHeldBack held;
     // The signal handler may run this, where only write(2) may: the line
     // feed goes straight to the descriptor, after what standard output holds.
     pushStandardOutput();

@@ -1,9 +1,6 @@
 #include "platform/posix/terminal_message_box.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -27,15 +24,6 @@ std::vector<std::string> printableLines(const std::string& text) {
         }
     }
     return lines;
-}
-
-void waitForEnter() {
-    char byte = 0;
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || byte == '\n' || byte == '\r') return;
-    }
 }
 
 // The block as it is drawn, starting on a line of its own.

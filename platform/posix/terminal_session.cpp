@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/posix/printable_text.h"
+#include "platform/posix/signals_held_back.h"
 #include "platform/posix/standard_stream_buffers.h"
 
 namespace orvane {
@@ -29,6 +30,7 @@ volatile std::sig_atomic_t coloursChanged = 0;
 volatile std::sig_atomic_t sizeRequested = 0;
 volatile std::sig_atomic_t titlePushed = 0;
 volatile std::sig_atomic_t inputModesChanged = 0;
+volatile std::sig_atomic_t promptShown = 0;
 
 struct termios userInputModes;
 // Made ready before any change, so that the signal handler only writes it.
@@ -36,24 +38,6 @@ char sizeRestore[32] = "";
 std::size_t sizeRestoreLength = 0;
 // The colours text gets now, as an escape sequence ("" for the terminal's).
 std::string currentColours;
-
-// Holds every signal back while it lives. Restoring marks a change undone
-// and then undoes it; a signal between the two would find nothing left to
-// do and end the process with the change still in place.
-class SignalsHeldBack {
-public:
-    SignalsHeldBack() {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &previous);
-    }
-    ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-    SignalsHeldBack(const SignalsHeldBack&) = delete;
-    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
-
-private:
-    sigset_t previous;
-};
 
 bool isForegroundTerminal(int descriptor) {
     return ::isatty(descriptor) == 1 && ::tcgetpgrp(descriptor) == ::getpgrp();
@@ -182,6 +166,44 @@ bool setLineModeInput() {
     return true;
 }
 
+void showPromptBelowCursor(const char* text) {
+    if (console < 0) return;
+    std::string prompt;
+    for (const char* c = text; *c != '\0'; ++c) prompt += printableCharacter(*c);
+    // A prompt that wrapped would take a second line, which the cursor's
+    // line could not be found above again.
+    const auto columns = static_cast<std::size_t>(columnsAtStart);
+    if (columns > 0 && prompt.size() >= columns) prompt.resize(columns - 1);
+    // Index (which scrolls at the bottom) and back up: there is a line below,
+    // and the cursor is where it was, column and all. Then the cursor is
+    // saved, the prompt written at the start of that line, and the cursor
+    // put back.
+    const std::string sequence = "\033D\033[A\0337\033[B\r" + prompt + "\0338";
+    promptShown = 1;
+    writeToConsole(sequence.data(), sequence.size());
+}
+
+void erasePrompt() {
+    if (promptShown == 0) return;
+    promptShown = 0;
+    // Enter has taken the cursor to the start of the prompt's line; at the
+    // end of input it is still on the line above. Either way the prompt is
+    // below it.
+    writeLiteral("\033[J");
+}
+
+WaitEnd waitForEnter() {
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        // A signal whose handler returned is no reason to stop waiting.
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return WaitEnd::readFailed;
+        if (got == 0) return WaitEnd::inputEnded;
+        if (byte == '\n' || byte == '\r') return WaitEnd::lineTyped;
+    }
+}
+
 bool standardDescriptorsOpen() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (::fcntl(descriptor, F_GETFD) == -1) return false;
@@ -193,12 +215,20 @@ void restoreAppearance() {
     // What standard output holds goes first, while a signal can still end a
     // write that waits for a slow reader.
     pushStandardOutput();
+    // Each change is marked undone and then undone: a signal between the two
+    // would find nothing left to do and end the process with the change
+    // still in place.
     const SignalsHeldBack held;
     if (coloursChanged != 0) {
         coloursChanged = 0;
-        // The colours off, and the painted rest of the screen cleared in the
-        // terminal's own.
+        promptShown = 0;
+        // The colours off, and the painted rest of the screen (and a prompt
+        // on it) cleared in the terminal's own.
         writeLiteral("\033[0m\033[J");
+    }
+    if (promptShown != 0) {
+        promptShown = 0;
+        writeLiteral("\033[J");
     }
     if (sizeRequested != 0) {
         sizeRequested = 0;

@@ -70,10 +70,24 @@ void setWindowTitle(const char* title);
 // and Ctrl+\ as the quit signal. False when standard input is not a
 // terminal of the foreground.
 bool setLineModeInput();
+// Shows `text` on the line below the cursor, where what is typed does not
+// reach it, and leaves the cursor where it was; restoring erases it.
+void showPromptBelowCursor(const char* text);
+// Erases the prompt of showPromptBelowCursor, after Enter as well as
+// before.
+void erasePrompt();
+
+// How a wait for Enter ended.
+enum class WaitEnd { lineTyped, inputEnded, readFailed };
+// Reads standard input until a line end, the input's end or a failed read.
+// A signal that interrupts the read does not end the wait.
+WaitEnd waitForEnter();
+
 // Whether descriptors 0 to 2 are all open (a placeholder counts).
 bool standardDescriptorsOpen();
 
-// Colours reset, the user's title back, the size asked for again.
+// Colours reset (and the prompt erased), the user's title back, the size
+// asked for again.
 void restoreAppearance();
 // The input modes as they were.
 void restoreInputModes();

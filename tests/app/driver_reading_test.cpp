@@ -1,17 +1,23 @@
 // The driver's reading of its data file: a failed read ends the input where
 // it happened, with its reason kept, and the output is exactly that of a
 // file that ends there.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/data_file.h"
 #include "app/demo_driver.h"
@@ -95,6 +101,17 @@ TEST(DriverReadingTest, TheReasonIsTheFailuresErrnoOrElseAnInputOutputError) {
     }
 }
 
+TEST(DriverReadingTest, AFailedReadEndsTheInputForGood) {
+    // The failure passes, and more would come: none of it is read.
+    FailingAfter buffer("[1]", EIO);
+    char block[64] = {};
+    EXPECT_EQ(buffer.sgetn(block, sizeof block), 3);
+    EXPECT_EQ(buffer.sgetn(block, sizeof block), 0);
+    EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());
+    EXPECT_EQ(buffer.readsAfterTheEnd, 1);
+    EXPECT_EQ(buffer.failure(), EIO);
+}
+
 TEST(DriverReadingTest, AnInputThatEndsIsNoFailure) {
     FailingAfter buffer("[1] 2", 0, false);
     std::istream input(&buffer);
@@ -158,6 +175,44 @@ TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
         EXPECT_EQ(file.failure(), c.reason) << c.name;
         EXPECT_FALSE(file.missing()) << c.name;
     }
+}
+
+extern "C" void onInterruption(int) {}
+
+TEST_F(DataFileTest, ASignalThatInterruptsAReadIsNoFailure) {
+    // A pipe with a name, whose reads wait for the writer; a signal whose
+    // handler returns, set not to restart what it interrupts, comes while
+    // the driver's read waits.
+    ASSERT_EQ(::mkfifo(path("data").c_str(), 0600), 0);
+    struct sigaction interruption {};
+    interruption.sa_handler = onInterruption;
+    sigemptyset(&interruption.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &interruption, &previous), 0);
+    const pthread_t reader = ::pthread_self();
+    std::thread writer([this, reader] {
+        // A reader that stopped early is the main thread's failure to report,
+        // not a signal that ends the test.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int descriptor = ::open(path("data").c_str(), O_WRONLY);
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::pthread_kill(reader, SIGUSR1);
+        }
+        const char text[] = "[1] 2";
+        if (::write(descriptor, text, sizeof text - 1) < 0) std::perror("writing the pipe");
+        ::close(descriptor);
+    });
+    {
+        DataFile file(path("data").c_str());
+        EXPECT_EQ(printedFrom(file.stream()), printedFromText("[1] 2"));
+        EXPECT_EQ(file.failure(), 0);
+    }
+    writer.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
 }  // namespace

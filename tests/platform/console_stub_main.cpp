@@ -6,6 +6,14 @@
 //   error    a line, then an error that escapes the program
 //   endless  "started" (not flushed), then a line every 10 ms until a
 //            signal ends it
+//   long_lines
+//            lines until a signal ends them: line k is k, a colon, and
+//            longLineLengths[k % 9] times the letter 'a' + k % 26; many are
+//            longer than standard output's buffer, and are handed over in
+//            pieces of 64 KiB (as the JSON printer does) or in one
+//   unflushed
+//            "shown at once" with no flush, then waits until a signal ends
+//            it
 //   foreign  a line, then an exception that is not the library's
 //   out_of_memory
 //            a line, then memory taken in small blocks until none is left;
@@ -15,7 +23,9 @@
 //            throw
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -37,6 +47,25 @@ bool addressSpaceLimited() {
 }
 
 [[noreturn]] void runOutOfMemory() { throw std::bad_alloc(); }
+
+const std::size_t longLineLengths[] = {5, 200000, 70, 65536, 300, 131071, 1, 100000, 65535};
+
+[[noreturn]] void printLongLines() {
+    const std::size_t piece = std::size_t{64} * 1024;
+    for (unsigned k = 0;; ++k) {
+        const std::string line =
+            std::to_string(k) + ":" + std::string(longLineLengths[k % 9], static_cast<char>('a' + k % 26));
+        if (k % 3 == 2) {
+            std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+        } else {
+            for (std::size_t at = 0; at < line.size(); at += piece) {
+                std::cout.write(line.data() + at,
+                                static_cast<std::streamsize>(std::min(piece, line.size() - at)));
+            }
+        }
+        std::cout << std::endl;
+    }
+}
 
 // A destructor may not throw: what it lets out ends in std::terminate.
 struct FailsWhileDestroyed {
@@ -78,6 +107,11 @@ int applicationMain() {
             std::cout << "tick\n" << std::flush;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+    if (what == "long_lines") printLongLines();
+    if (what == "unflushed") {
+        std::cout << "shown at once\n";
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     for (int i = 1; i <= 3; ++i) std::cout << "line " << i << std::endl;
     return 0;

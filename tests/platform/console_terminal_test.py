@@ -12,6 +12,7 @@ no input of its own.
 
 import fcntl
 import os
+import random
 import resource
 import select
 import signal
@@ -31,6 +32,11 @@ PROGRAM = None
 NAME = None
 
 PROMPT_TITLE = b"\x1b]2;Press [Enter] to exit\x07"
+# The prompt on the screen too, on the line below the cursor: index, back up,
+# cursor saved, the prompt at the start of the line below, cursor back.
+PROMPT = PROMPT_TITLE + b"\x1bD\x1b[A\x1b7\x1b[B\rPress [Enter] to exit\x1b8"
+# Once the wait is over, the prompt is erased from the cursor on.
+ERASE = b"\x1b[J"
 # What set-up sends before the program prints: the colours painted from the
 # cursor on, the text colours, the 80 by 25 window, the user's title kept
 # on the title stack, the default title, then the 80 by 21 working window.
@@ -169,12 +175,13 @@ def without_echoed_controls(output):
 
 def prompt_then_enter():
     with TerminalRun() as run:
-        run.read_until(PROMPT_TITLE)
+        run.read_until(PROMPT)
         run.expect_waiting()
         run.send(b"\r")
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
-        # Enter is echoed (line mode), then the one final line feed.
-        expected = SET_UP + on_terminal(THREE_LINES) + PROMPT_TITLE + b"\r\n" + b"\r\n" + RESTORE
+        # Enter is echoed (line mode), the prompt erased, then the one final
+        # line feed.
+        expected = SET_UP + on_terminal(THREE_LINES) + PROMPT + b"\r\n" + ERASE + b"\r\n" + RESTORE
         check(run.output == expected, "terminal got %r" % run.output)
         run.expect_modes_as_before()
 
@@ -183,7 +190,7 @@ def size_unknown():
     # A terminal that does not tell its size: the program asks for none,
     # since it could not ask for the user's back at the end.
     with TerminalRun(rows=0, columns=0) as run:
-        run.read_until(PROMPT_TITLE)
+        run.read_until(PROMPT)
         run.send(b"\r")
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
         check(b"\x1b[8;" not in run.output, "a size was asked for: %r" % run.output)
@@ -195,7 +202,7 @@ def rest_of_the_line_dropped():
     # What else was typed on the line that ended the wait does not stay for
     # the shell to read.
     with TerminalRun() as run:
-        run.read_until(PROMPT_TITLE)
+        run.read_until(PROMPT)
         run.send(b"rm -rf x\r")
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
         os.set_blocking(run.slave, False)
@@ -207,17 +214,18 @@ def rest_of_the_line_dropped():
 
 
 def input_at_its_end():
-    # Standard input not a terminal: nothing waits.
+    # Standard input not a terminal: nothing waits, and nothing asks on the
+    # screen.
     with TerminalRun(stdin="none") as run:
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
         check(after(run.output, PROMPT_TITLE) == b"\r\n" + RESTORE, "tail %r" % run.output)
         run.expect_modes_as_before()
     # The terminal's end of input (Ctrl+D) during the prompt ends the wait.
     with TerminalRun() as run:
-        run.read_until(PROMPT_TITLE)
+        run.read_until(PROMPT)
         run.send(b"\x04")
         check(run.wait() == 0, "exit status %r" % run.process.returncode)
-        check(after(run.output, PROMPT_TITLE) == b"\r\n" + RESTORE, "tail %r" % run.output)
+        check(after(run.output, PROMPT) == ERASE + b"\r\n" + RESTORE, "tail %r" % run.output)
         run.expect_modes_as_before()
 
 
@@ -246,10 +254,12 @@ def signals_during_output():
 
 def interrupt_during_prompt():
     with TerminalRun() as run:
-        run.read_until(PROMPT_TITLE)
+        run.read_until(PROMPT)
         run.send(b"\x03")
         check(run.wait() == -signal.SIGINT, "exit status %r" % run.process.returncode)
-        tail = without_echoed_controls(after(run.output, PROMPT_TITLE))
+        # The closing's line feed takes the cursor to the prompt's line, which
+        # the restoring erases.
+        tail = without_echoed_controls(after(run.output, PROMPT))
         check(tail == b"\r\n" + RESTORE, "tail %r" % tail)
         run.expect_modes_as_before()
 
@@ -292,11 +302,11 @@ def out_of_memory_on_terminal():
     # error, then the exit prompt as after any other failure, and the
     # terminal as it was.
     with TerminalRun(mode="out_of_memory", address_space=256 << 20) as run:
-        run.read_until(PROMPT_TITLE)
+        run.read_until(PROMPT)
         run.expect_waiting()
         run.send(b"\r")
         check(run.wait() == 1, "exit status %r" % run.process.returncode)
-        expected = b"line 1\r\n" + NAME + b": out of memory\r\n" + PROMPT_TITLE + b"\r\n\r\n" + RESTORE
+        expected = b"line 1\r\n" + NAME + b": out of memory\r\n" + PROMPT + b"\r\n" + ERASE + b"\r\n" + RESTORE
         check(after(run.output, SET_UP) == expected, "terminal got %r" % run.output)
         run.expect_modes_as_before()
     # Where nothing can unwind the run ends at once, with no prompt, but
@@ -354,29 +364,105 @@ def reader_gone_on_terminal():
         run.expect_modes_as_before()
 
 
-def signal_during_restore():
-    # The terminal's output is stopped (as by Ctrl+S) while the program puts
-    # the terminal back, so that it hangs in the middle of that; a signal
-    # then still leaves every change undone, each once.
+def signal_on_a_stopped_terminal():
+    # The terminal's output is stopped (as by Ctrl+S) once the prompt shows,
+    # so that the program hangs in its next write to it after Enter; a signal
+    # then still ends the run with the closing (the line feed in the file)
+    # and every change undone, each once, when the terminal goes on.
     with tempfile.TemporaryFile() as output:
         with TerminalRun(stdout=output) as run:
-            run.read_until(PROMPT_TITLE)
+            run.read_until(PROMPT)
             termios.tcflow(run.slave, termios.TCOOFF)
             run.send(b"\r")
-            # The closing's line feed is in the file: the program is now
-            # writing the restoring sequences to the stopped terminal.
+            time.sleep(0.3)
+            run.process.send_signal(signal.SIGTERM)
+            # The closing's line feed is in the file: the program now puts the
+            # stopped terminal back.
             deadline = time.monotonic() + 20
             while os.pread(output.fileno(), 100, 0) != THREE_LINES + b"\n":
                 check(time.monotonic() < deadline, "the closing never came")
                 time.sleep(0.05)
             time.sleep(0.3)
-            run.process.send_signal(signal.SIGTERM)
-            time.sleep(0.3)
             termios.tcflow(run.slave, termios.TCOON)
             check(run.wait() == -signal.SIGTERM, "exit status %r" % run.process.returncode)
-            tail = after(run.output, PROMPT_TITLE).replace(b"\r\n", b"")
+            # The erasing never went out; the restoring erases all the same.
+            tail = after(run.output, PROMPT).replace(b"\r\n", b"")
             check(tail == RESTORE, "terminal got %r after the prompt" % tail)
             run.expect_modes_as_before()
+
+
+# The stub's long_lines mode: line k is k, a colon, and LONG_LINE_LENGTHS[k %
+# 9] times the letter 'a' + k % 26.
+LONG_LINE_LENGTHS = [5, 200000, 70, 65536, 300, 131071, 1, 100000, 65535]
+
+
+def check_whole_lines(output, what):
+    """The long_lines mode's lines from the first on, each whole, then the
+    closing's one line feed."""
+    check(output.endswith(b"\n"), "%s: no closing line feed at the end: %r" % (what, output[-100:]))
+    body = output[:-1]
+    check(body == b"" or body.endswith(b"\n"), "%s: the last line is cut: %r" % (what, body[-100:]))
+    for k, line in enumerate(body.split(b"\n")[:-1]):
+        expected = b"%d:" % k + bytes([ord("a") + k % 26]) * LONG_LINE_LENGTHS[k % 9]
+        check(line == expected, "%s: line %d has %d bytes, not its %d: %r" %
+              (what, k, len(line), len(expected), line[:40] + b"..." + line[-40:]))
+
+
+def long_lines_ended_by(signal_number, to_file, seed):
+    """One trial: the stub prints long lines until the signal comes, at a
+    random moment; the output holds whole lines and the one line feed."""
+    # A file takes the lines far faster than the terminal's reader here.
+    delay = random.Random(seed).uniform(0.005, 0.05) if to_file else random.Random(seed).uniform(0.02, 0.4)
+    what = "signal %d, output to %s, seed %d" % (signal_number, "a file" if to_file else "the terminal", seed)
+    with tempfile.TemporaryFile() as output:
+        with TerminalRun(mode="long_lines", stdout=output if to_file else "terminal") as run:
+            run.read_until(SET_UP)
+            deadline = time.monotonic() + delay
+            while time.monotonic() < deadline:
+                run.read_some(0.01)
+            if signal_number == signal.SIGINT:
+                run.send(b"\x03")
+            elif signal_number == signal.SIGQUIT:
+                run.send(b"\x1c")
+            else:
+                run.process.send_signal(signal_number)
+            check(run.wait() == -signal_number, "%s: exit status %r" % (what, run.process.returncode))
+            shown = without_echoed_controls(run.output)
+            check(shown.startswith(SET_UP) and shown.endswith(RESTORE), "%s: terminal got %r ... %r" %
+                  (what, shown[:100], shown[-100:]))
+            run.expect_modes_as_before()
+        if to_file:
+            output.seek(0)
+            check_whole_lines(output.read(), what)
+        else:
+            check_whole_lines(shown[len(SET_UP):-len(RESTORE)].replace(b"\r\n", b"\n"), what)
+
+
+def whole_lines_at_signals(to_file):
+    seed = int(time.time())
+    for trial in range(3):
+        for signal_number in [signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGTERM]:
+            long_lines_ended_by(signal_number, to_file, seed + 4 * trial + signal_number)
+
+
+def whole_lines_at_signals_in_file():
+    whole_lines_at_signals(to_file=True)
+
+
+def whole_lines_at_signals_on_terminal():
+    whole_lines_at_signals(to_file=False)
+
+
+def shown_without_flush():
+    # On a terminal, what the program gives shows at once, with no flush and
+    # no line end to come; the signal then ends that line with the one line
+    # feed.
+    with TerminalRun(mode="unflushed") as run:
+        run.read_until(b"shown at once", timeout=5)
+        run.process.send_signal(signal.SIGTERM)
+        check(run.wait() == -signal.SIGTERM, "exit status %r" % run.process.returncode)
+        check(after(run.output, SET_UP) == b"shown at once\r\n" + b"\r\n" + RESTORE, "got %r" % run.output)
+        run.expect_modes_as_before()
 
 
 def run_without_terminal(mode=None, stdout=subprocess.PIPE, close_descriptor=None):
@@ -401,6 +487,15 @@ def no_terminal():
         result = run_without_terminal(mode, close_descriptor=closed)
         check((result.returncode, result.stdout, result.stderr) == (status, out, err),
               "%r: got %r" % ((mode, closed), (result.returncode, result.stdout, result.stderr)))
+
+
+def error_after_output_in_one_file():
+    # Standard output and standard error in one file: standard error's line
+    # comes after what was printed before it.
+    result = subprocess.run([PROGRAM], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            start_new_session=True, env=stub_environment("error"), timeout=30)
+    expected = b"line 1\nError: the stub failed on purpose\n\n"
+    check((result.returncode, result.stdout) == (1, expected), "got %r" % ((result.returncode, result.stdout),))
 
 
 def output_to_full_device():
@@ -437,8 +532,9 @@ SCENARIOS = {f.__name__: f for f in [
     prompt_then_enter, size_unknown, rest_of_the_line_dropped, input_at_its_end, interrupt_during_output, signals_during_output,
     interrupt_during_prompt, error_box_on_terminal, uncaught_exception, out_of_memory_on_terminal,
     output_to_file_on_terminal, signal_with_output_in_file,
-    signal_during_restore,
-    no_terminal,
+    signal_on_a_stopped_terminal,
+    whole_lines_at_signals_in_file, whole_lines_at_signals_on_terminal, shown_without_flush,
+    no_terminal, error_after_output_in_one_file,
     output_to_full_device, output_closed, reader_gone, reader_gone_on_terminal,
 ]}
 

@@ -1,6 +1,7 @@
 // The pieces of the POSIX console on a scripted terminal: what each sends
 // the terminal, what it changes there, and that every change is undone once.
 #include <fcntl.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -171,6 +172,39 @@ TEST(TerminalMessageBoxTest, NobodyToPressEnterMeansNoWait) {
     EXPECT_NE(run.shown.find("| Text "), std::string::npos);
 }
 
+// A handler that returns, set not to restart the read it interrupts: it
+// says on the terminal that it came.
+extern "C" void markInterruption(int) {
+    const char mark[] = "interrupted\n";
+    while (::write(STDERR_FILENO, mark, sizeof mark - 1) < 0 && errno == EINTR) {
+    }
+}
+
+TEST(TerminalSessionTest, AWaitForEnterOutlastsASignalAndEndsAtAFailedRead) {
+    // Enter is typed once the signal has interrupted the wait.
+    TerminalScript script;
+    script.answers.push_back({"interrupted", "\r"});
+    const TerminalRun interrupted = runOnTerminal(script, [] {
+        openTerminalSession();
+        struct sigaction interruption {};
+        interruption.sa_handler = markInterruption;
+        sigemptyset(&interruption.sa_mask);
+        ::sigaction(SIGALRM, &interruption, nullptr);
+        itimerval soon{};
+        soon.it_value.tv_usec = 100000;
+        ::setitimer(ITIMER_REAL, &soon, nullptr);
+        return waitForEnter() == WaitEnd::lineTyped ? passed : failed;
+    });
+    EXPECT_EQ(interrupted.status, passed);
+    // Standard input that cannot be read: the wait ends at the first read.
+    const TerminalRun unreadable = runOnTerminal({}, [] {
+        openTerminalSession();
+        ::dup2(::open("/dev/null", O_WRONLY), STDIN_FILENO);
+        return waitForEnter() == WaitEnd::readFailed ? passed : failed;
+    });
+    EXPECT_EQ(unreadable.status, passed);
+}
+
 // The control routine of the tests: a mark on the terminal, written as a
 // signal handler may.
 void markClosing() {
@@ -232,24 +266,45 @@ TEST(PosixConsoleTest, TheStreamsCloseOnceWithOneLineFeed) {
     EXPECT_TRUE(run.modesAsBefore);
 }
 
-TEST(PosixConsoleTest, TheExitPromptWaitsForEnterAndDropsTheRestOfTheLine) {
-    TerminalScript script;
-    script.answers.push_back({"exit\a", "rest of the line\r"});
-    const TerminalRun run = runOnTerminal(script, [] {
-        if (!openConsoleWindow()) return failed;
-        pauseBeforeExit();
-        // Nothing typed is left for the next reader.
-        ::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
-        char left = 0;
-        const bool nothingLeft = ::read(STDIN_FILENO, &left, 1) < 0 && errno == EAGAIN;
-        closeConsoleStreams();
-        return nothingLeft ? passed : failed;
-    });
-    EXPECT_EQ(run.status, passed);
-    // The line is echoed as it is typed.
-    EXPECT_EQ(run.shown,
-              setUp + "\x1b]2;Press [Enter] to exit\a" + "rest of the line\r\n" + "\r\n" + restored);
-    EXPECT_TRUE(run.modesAsBefore);
+// The exit prompt on the screen: index, back up, the cursor saved, the
+// prompt at the start of the line below, the cursor back.
+const std::string escape = "\x1b";
+const std::string cursorBack = escape + "8";
+std::string promptOnScreen(const std::string& text) {
+    return escape + "D" + escape + "[A" + escape + "7" + escape + "[B\r" + text + cursorBack;
+}
+
+TEST(PosixConsoleTest, TheExitPromptShowsBelowTheCursorWaitsForEnterAndGoes) {
+    struct Case {
+        int columns;
+        std::string shown;
+    };
+    // On a terminal too narrow for it the prompt is cut, so that it keeps to
+    // one line.
+    for (const Case& c : {Case{100, "Press [Enter] to exit"}, Case{12, "Press [Ente"}}) {
+        TerminalScript script;
+        script.columns = c.columns;
+        script.answers.push_back({cursorBack, "rest of the line\r"});
+        const TerminalRun run = runOnTerminal(script, [] {
+            if (!openConsoleWindow()) return failed;
+            pauseBeforeExit();
+            // Nothing typed is left for the next reader.
+            ::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+            char left = 0;
+            const bool nothingLeft = ::read(STDIN_FILENO, &left, 1) < 0 && errno == EAGAIN;
+            closeConsoleStreams();
+            return nothingLeft ? passed : failed;
+        });
+        EXPECT_EQ(run.status, passed);
+        // The line is echoed as it is typed, on the cursor's line; Enter takes
+        // the cursor to the prompt's line, which is then erased.
+        const std::string restoredHere =
+            coloursOff + "\x1b[8;30;" + std::to_string(c.columns) + "t" + popTitle;
+        EXPECT_EQ(run.shown, setUp + "\x1b]2;Press [Enter] to exit\a" + promptOnScreen(c.shown) +
+                                 "rest of the line\r\n" + "\x1b[J" + "\r\n" + restoredHere)
+            << c.columns;
+        EXPECT_TRUE(run.modesAsBefore);
+    }
 }
 
 TEST(PosixConsoleTest, SetConsoleRowsAsksForTheRowsThatFitTheBuffer) {
