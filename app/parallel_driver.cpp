@@ -63,14 +63,16 @@ int descriptorOf(std::FILE* file) {
 
 // The control signals are the main thread's alone, as in the one-thread
 // loop: workers are started with them blocked, so that a signal's handler
-// always interrupts the thread that writes the output.
+// always interrupts the thread that writes the output, which is the one
+// that finishes the line under way before the run ends (and the alarm that
+// bounds that wait is the main thread's too).
 class ControlSignalsBlocked {
 public:
 #ifndef _WIN32
     ControlSignalsBlocked() {
         sigset_t blocked;
         sigemptyset(&blocked);
-        for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
+        for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGALRM})
             sigaddset(&blocked, signalNumber);
         pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     }
