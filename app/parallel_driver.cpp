@@ -29,6 +29,10 @@ namespace {
 
 constexpr FileOffset kPieceSize = FileOffset{1} << 20;
 constexpr int kMostWorkers = 16;
+// A value that runs this far past the place its piece's reading stops at
+// holds the other workers back until it ends: most likely it is one large
+// value, and pieces read inside it would be of no use.
+constexpr FileOffset kLongValueReach = FileOffset{64} << 10;
 
 // How many CPUs the process may run on: its affinity mask where the system
 // tells it.
@@ -68,23 +72,31 @@ int descriptorOf(std::FILE* file) {
 // bounds that wait is the main thread's too).
 class ControlSignalsBlocked {
 public:
-#ifndef _WIN32
-    ControlSignalsBlocked() {
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGALRM})
-            sigaddset(&blocked, signalNumber);
-        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    }
-    ~ControlSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    ControlSignalsBlocked();
+    ~ControlSignalsBlocked();
+    ControlSignalsBlocked(const ControlSignalsBlocked&) = delete;
+    ControlSignalsBlocked& operator=(const ControlSignalsBlocked&) = delete;
 
+#ifndef _WIN32
 private:
     sigset_t previous{};
 #endif
-public:
-    ControlSignalsBlocked(const ControlSignalsBlocked&) = delete;
-    ControlSignalsBlocked& operator=(const ControlSignalsBlocked&) = delete;
 };
+
+#ifdef _WIN32
+ControlSignalsBlocked::ControlSignalsBlocked() = default;
+ControlSignalsBlocked::~ControlSignalsBlocked() = default;
+#else
+ControlSignalsBlocked::ControlSignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGALRM})
+        sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+}
+
+ControlSignalsBlocked::~ControlSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+#endif
 
 // A piece as its worker hands it on: the segments not yet taken by the main
 // thread, and how its reading ended once it has.
@@ -93,6 +105,13 @@ struct Piece {
     PieceEnd end;
     bool done = false;
     std::atomic<bool> giveUp{false};
+    // Taking room in the window.
+    bool counted = false;
+    // Its reading is the true one, from a place the main thread found in it
+    // (or the file's start).
+    bool matched = false;
+    // Its reading is in a value that has run far past its piece.
+    bool inLongValue = false;
 };
 
 // The main thread's own reading of a piece, from a place the true reading
@@ -119,6 +138,7 @@ public:
         guesses = std::vector<std::atomic<FileOffset>>(static_cast<std::size_t>(count));
         for (std::atomic<FileOffset>& guess : guesses) guess = kNotGuessed;
         guesses[0] = 0;
+        pieces[0].matched = true;
         const ControlSignalsBlocked blocked;
         try {
             for (int i = 0; i < plan.workers; ++i) workers.emplace_back([this] { work(); });
@@ -201,11 +221,19 @@ private:
     // the last one reads to the end of the input, however far it goes.
     FileOffset stopOf(std::size_t index) { return index + 1 < guesses.size() ? guessOf(index + 1) : -1; }
 
-    // A piece of no use: its worker stops soon, and what it handed on goes.
-    // Called with the mutex held.
-    static void abandon(Piece& piece) {
+    // The piece's reading is the true one. Called with the mutex held.
+    void markMatched(std::size_t index) {
+        pieces[index].matched = true;
+        if (pieces[index].inLongValue) stopReadingAfter(index);
+    }
+
+    // A piece of no use, or written: its worker stops soon, what it handed
+    // on goes, and it leaves the window. Called with the mutex held.
+    void abandon(Piece& piece) {
         piece.giveUp = true;
         std::vector<PieceSegment>().swap(piece.segments);
+        if (piece.counted) --inFlight;
+        piece.counted = false;
     }
 
     // The piece whose reading stands for the place `truth`: the last whose
@@ -239,6 +267,7 @@ private:
                 std::swap(taken, piece.segments);
                 done = piece.done;
                 if (done) end = piece.end;
+                if (fromStart && !piece.matched) markMatched(index);
             }
             for (PieceSegment& segment : taken) {
                 if (matched) {
@@ -251,6 +280,10 @@ private:
                 if (match == segment.starts.end()) continue;
                 if (match->offset != truth) return false;
                 matched = true;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    markMatched(index);
+                }
                 WrittenAtOnce::writeOutput(segment.output, match->outputLength);
             }
             taken.clear();
@@ -262,8 +295,7 @@ private:
         std::unique_lock<std::mutex> lock(mutex);
         while (true) {
             workersWake.wait(lock, [this] {
-                return stopping || next >= pieces.size() ||
-                       (next < writing + window && longValues.load() == 0);
+                return stopping || next >= pieces.size() || (inFlight < window && longValues == 0);
             });
             if (stopping || next >= pieces.size()) return;
             const std::size_t index = next++;
@@ -274,18 +306,68 @@ private:
                 continue;
             }
             lock.unlock();
+            const FileOffset start = guessOf(index);
+            const FileOffset stop = stopOf(index);
+            lock.lock();
+            if (start == stop) {
+                // No value is guessed to start in it: the true reading
+                // passes it, and it takes no room in the window.
+                piece.done = true;
+                continue;
+            }
+            ++inFlight;
+            piece.counted = true;
+            lock.unlock();
             PieceWatch watch;
             watch.giveUp = &piece.giveUp;
-            watch.longValues = &longValues;
-            watch.longValueReach = pieceSize;
+            LongValueOf longValue(*this, index);
+            watch.longValue = &longValue;
+            // Small pieces (the tests') have small reaches, so that long
+            // values happen there too.
+            watch.longValueReach = std::min(kLongValueReach, pieceSize);
             HandedToWriter handed(*this, piece);
-            const PieceEnd end = readPiece(descriptor, guessOf(index), stopOf(index), watch, handed);
+            const PieceEnd end = readPiece(descriptor, start, stop, watch, handed);
             lock.lock();
             piece.end = end;
             piece.done = true;
             writerWake.notify_one();
-            // A long value may be over, and a place in the window is free.
+            // A place in the window is free.
             workersWake.notify_all();
+        }
+    }
+
+    // A long value holds the other workers back until it ends; one in the
+    // true reading also stops those reading pieces after it, which it has
+    // most likely passed.
+    class LongValueOf final : public LongValueWatcher {
+    public:
+        LongValueOf(PieceRun& owner, std::size_t piece) : run(owner), index(piece) {}
+        void passed() override {
+            const std::lock_guard<std::mutex> lock(run.mutex);
+            ++run.longValues;
+            run.pieces[index].inLongValue = true;
+            if (run.pieces[index].matched) run.stopReadingAfter(index);
+        }
+        void ended() override {
+            {
+                const std::lock_guard<std::mutex> lock(run.mutex);
+                --run.longValues;
+                run.pieces[index].inLongValue = false;
+            }
+            run.workersWake.notify_all();
+        }
+
+    private:
+        PieceRun& run;
+        const std::size_t index;
+    };
+
+    // The pieces after `index` that are being read are given up: read again
+    // by the main thread if the true reading ends in one of them after all.
+    // Called with the mutex held.
+    void stopReadingAfter(std::size_t index) {
+        for (std::size_t later = index + 1; later < next; ++later) {
+            if (pieces[later].counted) abandon(pieces[later]);
         }
     }
 
@@ -325,9 +407,12 @@ private:
     std::vector<Piece> pieces;
     std::size_t next = 0;
     std::size_t writing = 0;
+    // Pieces taken that a value is guessed to start in, not yet written or
+    // abandoned: at most `window`.
+    std::size_t inFlight = 0;
     bool stopping = false;
     // Workers whose value has run far past its piece.
-    std::atomic<int> longValues{0};
+    int longValues = 0;
 
     std::vector<std::thread> workers;
 };

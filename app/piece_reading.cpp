@@ -60,8 +60,8 @@ PieceEnd readPiece(int descriptor, FileOffset start, FileOffset stopAt, const Pi
                    SegmentSink& sink) {
     PieceEnd end;
     PieceSource source(descriptor, start);
-    if (stopAt >= 0 && watch.longValues != nullptr)
-        source.watchPast(stopAt + watch.longValueReach, watch.longValues);
+    if (stopAt >= 0 && watch.longValue != nullptr)
+        source.watchPast(stopAt + watch.longValueReach, watch.longValue);
     std::istream input(&source);
     PieceSegment segment;
     PieceOutput gathered(segment, sink);
@@ -109,7 +109,7 @@ PieceEnd readPiece(int descriptor, FileOffset start, FileOffset stopAt, const Pi
         }
     }
     end.readFailure = source.failure();
-    if (source.watchFired()) watch.longValues->fetch_sub(1);
+    if (source.watchFired()) watch.longValue->ended();
     return end;
 }
 

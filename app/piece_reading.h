@@ -64,12 +64,22 @@ struct PieceEnd {
     std::exception_ptr fault;
 };
 
+// What is told of a reading's value that runs far past its piece: when it
+// has run `reach` bytes past the place the reading is to stop at, and when
+// it has ended.
+class LongValueWatcher : public PieceSource::Watcher {
+public:
+    virtual void ended() = 0;
+
+protected:
+    ~LongValueWatcher() = default;
+};
+
 // What a reading watches besides its piece: `giveUp` set, it stops at its
-// next value's start and its result is not used; `longValues` is raised
-// while its value runs more than `longValueReach` bytes past `stopAt`.
+// next value's start and its result is not used.
 struct PieceWatch {
     const std::atomic<bool>* giveUp = nullptr;
-    std::atomic<int>* longValues = nullptr;
+    LongValueWatcher* longValue = nullptr;
     FileOffset longValueReach = 0;
 };
 

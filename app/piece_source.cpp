@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #ifndef _WIN32
@@ -36,9 +37,9 @@ std::ptrdiff_t PieceSource::readBlock(char* destination, std::size_t count) {
     // The first block ends where one of the one-thread loop's would.
     const auto intoBlock = static_cast<std::size_t>(nextOffset % static_cast<FileOffset>(kBlockSize));
     count = std::min(count, kBlockSize - intoBlock);
-    if (watchCounter != nullptr && !fired && nextOffset > watchOffset) {
+    if (watchWatcher != nullptr && !fired && nextOffset > watchOffset) {
         fired = true;
-        watchCounter->fetch_add(1);
+        watchWatcher->passed();
     }
     blockStart = nextOffset;
     const std::ptrdiff_t got = readAt(descriptor, destination, count, nextOffset);
@@ -78,11 +79,18 @@ FileOffset guessValueStart(int descriptor, FileOffset from, FileOffset limit) {
             static_cast<std::size_t>(std::min<FileOffset>(limit - at, static_cast<FileOffset>(block.size())));
         const std::ptrdiff_t got = readAt(descriptor, block.data(), wanted, at);
         if (got <= 0) return limit;
-        for (std::ptrdiff_t i = 0; i < got; ++i) {
-            const char c = block[static_cast<std::size_t>(i)];
-            if (afterLineFeed && mayBeginValue(c)) return at + i;
-            afterLineFeed = c == '\n';
+        const char* const begin = block.data();
+        const char* const end = begin + got;
+        if (afterLineFeed && mayBeginValue(*begin)) return at;
+        // The line feeds are found by memchr: most lines are not the one.
+        for (const char* lineFeed =
+                 static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(got)));
+             lineFeed != nullptr; lineFeed = static_cast<const char*>(std::memchr(
+                                      lineFeed + 1, '\n', static_cast<std::size_t>(end - lineFeed - 1)))) {
+            if (lineFeed + 1 == end) break;
+            if (mayBeginValue(lineFeed[1])) return at + (lineFeed + 1 - begin);
         }
+        afterLineFeed = end[-1] == '\n';
         at += got;
     }
     return limit;

@@ -10,7 +10,6 @@
 #ifndef ORVANE_APP_PIECE_SOURCE_H
 #define ORVANE_APP_PIECE_SOURCE_H
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,12 +26,20 @@ public:
     // The offset of the next character a reader would take.
     FileOffset position() const { return blockStart + (gptr() - eback()); }
 
-    // Once a read goes past `offset`, `counter` is raised by one (and stays
-    // so until lowered by whoever set the watch): a worker's value that has
-    // run far past its piece says so this way.
-    void watchPast(FileOffset offset, std::atomic<int>* counter) {
+    // What is told when a read goes past the offset watched.
+    class Watcher {
+    public:
+        virtual void passed() = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+
+    // Once a read goes past `offset`, `watcher` is told, once: a worker's
+    // value that has run far past its piece says so this way.
+    void watchPast(FileOffset offset, Watcher* watcher) {
         watchOffset = offset;
-        watchCounter = counter;
+        watchWatcher = watcher;
     }
     bool watchFired() const { return fired; }
 
@@ -44,7 +51,7 @@ private:
     FileOffset nextOffset;
     FileOffset blockStart = 0;
     FileOffset watchOffset = -1;
-    std::atomic<int>* watchCounter = nullptr;
+    Watcher* watchWatcher = nullptr;
     bool fired = false;
 };
 
