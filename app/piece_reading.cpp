@@ -15,20 +15,16 @@ namespace orvane {
 namespace {
 
 // The piece's output, gathered in its current segment, which goes to the
-// sink at a line's end once it holds a segment's worth (see handOnAtLineEnd),
-// or at once when one line grows too long.
+// sink once it holds a segment's worth. The printer hands its text on in
+// pieces of up to 64 KiB, so room for two is kept and never grown.
 class PieceOutput : public std::streambuf {
 public:
-    PieceOutput(PieceSegment& current, SegmentSink& sink) : segment(current), target(sink) {}
+    PieceOutput(PieceSegment& current, SegmentSink& sink) : segment(current), target(sink) { makeRoom(); }
 
     void handOn() {
         target.take(segment);
         segment = PieceSegment();
-    }
-
-    // Called where a value starts, after the line of the one before.
-    void handOnAtLineEnd() {
-        if (segment.output.size() >= PieceSegment::kOutputBytes) handOn();
+        makeRoom();
     }
 
 protected:
@@ -47,8 +43,10 @@ protected:
 
 private:
     void handOnWhenFull() {
-        if (segment.output.size() >= PieceSegment::kLongLineBytes) handOn();
+        if (segment.output.size() >= PieceSegment::kOutputBytes) handOn();
     }
+
+    void makeRoom() { segment.output.reserve(2 * PieceSegment::kOutputBytes); }
 
     PieceSegment& segment;
     SegmentSink& target;
@@ -72,7 +70,6 @@ PieceEnd readPiece(int descriptor, FileOffset start, FileOffset stopAt, const Pi
     JSONReader reader(scanner);
     try {
         while (true) {
-            gathered.handOnAtLineEnd();
             const int held = scanner.charactersHeldAtTokenStart();
             if (held >= 0) {
                 const FileOffset at = source.position() - held;

@@ -10,11 +10,11 @@
 // came before it. It stops at the first such place at or after `stopAt`, or
 // at the end of the input.
 //
-// The output and the places noted are handed on in segments as the reading
-// goes, so that a reading known to be the true one can be written while it
-// goes on: a segment ends with a line once it holds 64 KiB, and only a value
-// that prints more than 1 MiB is cut inside its line (the one-thread loop
-// writes such a value in pieces as well).
+// The output and the places noted are handed on in segments of 64 KiB as
+// the reading goes, so that a reading known to be the true one can be
+// written while it goes on. A segment may end inside a line: the main thread
+// writes the next one right after it, and a control signal waits for the
+// line under way to end (platform/posix/control_signals.h).
 #ifndef ORVANE_APP_PIECE_READING_H
 #define ORVANE_APP_PIECE_READING_H
 
@@ -37,7 +37,6 @@ struct PieceSegment {
     };
 
     static constexpr std::size_t kOutputBytes = std::size_t{64} * 1024;
-    static constexpr std::size_t kLongLineBytes = std::size_t{1} << 20;
 
     std::vector<Start> starts;
     std::string output;
