@@ -14,10 +14,12 @@
 // guess costs one piece's reading, and the output is the one-thread loop's
 // whatever the input.
 //
-// Pieces are read at most a few ahead of the one being written, so memory
-// stays within the workers' pieces, their outputs and the largest value.
-// While a worker's value runs far past its piece, no worker starts another:
-// a file of one large value costs little more than the one-thread loop's
+// Pieces are read at most twice the workers ahead of the one being written
+// (of those that a value is guessed to start in), so memory stays within
+// the workers' pieces, their outputs and the largest value. While a
+// worker's value runs far past its piece, no worker starts another, and if
+// it is the true reading's, the readings of the pieces after it stop: a
+// file of one large value costs little more than the one-thread loop's
 // reading of it.
 //
 // The Windows program reads with one thread: its data file is read in text
