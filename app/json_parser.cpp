@@ -10,16 +10,17 @@
 
 #include "orvane/support/error.h"
 #include "orvane/support/integer_conversion.h"
+#include "orvane/support/internal/byte_tricks.h"
 #include "orvane/support/internal/out_of_line.h"
 
 namespace orvane {
 
 namespace {
 
-// Whether a token is the given text. A string_view compares the sizes first
-// and the bytes inline, where a comparison with a plain character string
-// would measure the text and call the library for every token.
-bool isToken(const std::string& token, std::string_view text) { return std::string_view(token) == text; }
+// Whether a token is the given text. Two views compare the sizes first and
+// the bytes inline, where a comparison with a plain character string would
+// measure the text and call the library for every token.
+bool isToken(std::string_view token, std::string_view text) { return token == text; }
 
 // A token of one character, as readToken would have returned it. Appending
 // to an empty string stays inline, where the count-and-fill constructor is
@@ -37,40 +38,33 @@ constexpr const char* kNeedsColon = "Keys and values should be colon-separated."
 constexpr const char* kNestedTooDeeply = "JSON elements are nested too deeply.";
 
 // A token of nine digits or fewer can be neither malformed nor too large
-// for an int, so it is read right here.
-bool readShortInteger(const std::string& token, int& value) {
-    if (token.size() > 9) return false;
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// for an int, so it is read right here, from a view with sixteen bytes
+// readable at its start (as the scanner's views have).
+bool readShortInteger(std::string_view token, int& value) {
+    if (token.size() > 9 || token.empty()) return false;
+#if ORVANE_BYTES_LITTLE_ENDIAN
     // Numbers come with every count of digits, and a loop that stops at the
-    // last one mispredicts its exit once a number. Where the token's storage
-    // holds 16 bytes (a short string's own buffer does, in every usual
-    // library), its last eight characters or fewer are read as one word and
-    // checked and converted in it; only the first of nine is taken apart.
-    if (token.capacity() >= 15 && !token.empty()) {
-        const std::size_t size = token.size();
-        const std::size_t head = size == 9 ? 1 : 0;
-        const char* const text = token.data();
-        const int first = head == 1 ? text[0] - '0' : 0;
-        if (first < 0 || first > 9) return false;
-        std::uint64_t word;
-        std::memcpy(&word, text + head, sizeof word);
-        // The characters past the token are moved out, above; digit zeros
-        // come in below it.
-        const unsigned shift = static_cast<unsigned>(8 - (size - head)) * 8u;
-        word <<= shift;
-        const std::uint64_t filled = word | (0x3030303030303030u & ~(~std::uint64_t{0} << shift));
-        // A byte's high bit marks it below '0' or above '9'; carries run only
-        // upwards from a byte that is no digit (see the scanner's digit runs).
-        if ((((filled + 0x4646464646464646u) | (filled - 0x3030303030303030u)) & 0x8080808080808080u) != 0)
-            return false;
-        std::uint64_t digits = filled & 0x0F0F0F0F0F0F0F0Fu;
-        digits = (digits * 2561u) >> 8 & 0x00FF00FF00FF00FFu;
-        digits = (digits * 6553601u) >> 16 & 0x0000FFFF0000FFFFu;
-        digits = (digits * 42949672960001u) >> 32;
-        value = first * 100000000 + static_cast<int>(digits);
-        return true;
-    }
-#endif
+    // last one mispredicts its exit once a number: the last eight
+    // characters or fewer are read as one word and checked and converted in
+    // it; only the first of nine is taken apart.
+    const std::size_t size = token.size();
+    const std::size_t head = size == 9 ? 1 : 0;
+    const char* const text = token.data();
+    const int first = head == 1 ? text[0] - '0' : 0;
+    if (first < 0 || first > 9) return false;
+    // The characters past the token are moved out, above; digit zeros come
+    // in below it.
+    const unsigned shift = static_cast<unsigned>(8 - (size - head)) * 8u;
+    const std::uint64_t word = bytes::loadWord(text + head) << shift;
+    const std::uint64_t filled = word | (bytes::eightOf('0') & ~(~std::uint64_t{0} << shift));
+    if (bytes::nonDigitBytes(filled) != 0) return false;
+    std::uint64_t digits = filled & 0x0F0F0F0F0F0F0F0Fu;
+    digits = (digits * 2561u) >> 8 & 0x00FF00FF00FF00FFu;
+    digits = (digits * 6553601u) >> 16 & 0x0000FFFF0000FFFFu;
+    digits = (digits * 42949672960001u) >> 32;
+    value = first * 100000000 + static_cast<int>(digits);
+    return true;
+#else
     int digits = 0;
     for (const char c : token) {
         if (c < '0' || c > '9') return false;
@@ -78,6 +72,7 @@ bool readShortInteger(const std::string& token, int& value) {
     }
     value = digits;
     return true;
+#endif
 }
 
 // The level that an array or a dictionary opened inside `enclosingLevels`
@@ -143,10 +138,10 @@ ORVANE_OUT_OF_LINE JSONElement* newBooleanElement(bool value) {
 }
 
 // The token, quotes and all, becomes the string.
-ORVANE_OUT_OF_LINE JSONElement* newStringElement(std::string& token) {
+ORVANE_OUT_OF_LINE JSONElement* newStringElement(TokenScanner& scanner, std::string_view token) {
     std::unique_ptr<JSONElement> element(new JSONElement);
     element->type = JSONString;
-    element->stringValue = newStringValue(std::move(token));
+    element->stringValue = newStringValue(scanner.keepTokenText(token));
     return element.release();
 }
 
@@ -299,7 +294,9 @@ private:
     // one that begins no element.
     ORVANE_OUT_OF_LINE static ElementStart readElementStart(JSONReader& reader) {
         int character;
-        std::string token = reader.scanner.readTokenOrCharacter(character);
+        // Most tokens are only looked at: they come as a view, and only a
+        // string is made into one.
+        const std::string_view token = reader.scanner.readTokenView(character);
         if (character >= 0) {
             if (character >= '0' && character <= '9')
                 return {ElementStart::scalar, newIntegerElement(character - '0')};
@@ -312,12 +309,12 @@ private:
         if (first >= '0' && first <= '9') {
             int value;
             if (readShortInteger(token, value)) return {ElementStart::scalar, newIntegerElement(value)};
-            reader.numberText = std::move(token);
+            reader.numberText.assign(token.data(), token.size());
             return {ElementStart::numberToConvert, nullptr};
         }
         if (isToken(token, "true")) return {ElementStart::scalar, newBooleanElement(true)};
         if (isToken(token, "false")) return {ElementStart::scalar, newBooleanElement(false)};
-        if (first == '"') return {ElementStart::scalar, newStringElement(token)};
+        if (first == '"') return {ElementStart::scalar, newStringElement(reader.scanner, token)};
         return {ElementStart::unrecognized, nullptr};
     }
 

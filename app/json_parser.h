@@ -28,9 +28,13 @@ void configureScannerForJSON(TokenScanner& scanner);
 // reader's and its scanner's, so readers on different threads share nothing;
 // one reader is used by one thread at a time. A reader kept for a whole
 // input keeps its slots for open containers from one value to the next.
+// While a reader lives its scanner is in one run of reads (see
+// TokenScanner::TokenRun), which keeps the stream's window from one token to
+// the next, and from one value to the next: nothing else reads the stream
+// meanwhile, and an error raised in a value passes no clean-up of the run.
 class JSONReader {
 public:
-    explicit JSONReader(TokenScanner& input) : scanner(input) {}
+    explicit JSONReader(TokenScanner& input) : scanner(input), run(input) {}
     JSONReader(const JSONReader&) = delete;
     JSONReader& operator=(const JSONReader&) = delete;
 
@@ -48,6 +52,7 @@ private:
     class Descent;
 
     TokenScanner& scanner;
+    const TokenScanner::TokenRun run;
     OpenContainers open;
     // A number token that the library's conversion checks (and perhaps
     // refuses) is kept here, so that its error finds no token to clean up in

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <streambuf>
 
 namespace orvane {
@@ -26,9 +27,10 @@ public:
     int failure() const { return failureCode; }
 
 protected:
-    // The C library's block size: the size the standard library's file
-    // stream buffer reads in as well.
-    static constexpr std::size_t kBlockSize = BUFSIZ;
+    // 256 KiB, in place of the C library's BUFSIZ (8 KiB): one system call
+    // and one refill of the scanner's window for 32 of the small blocks, and
+    // the fewest page faults of the sizes measured (docs/performance.md).
+    static constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
 
     // Reads at most `count` bytes into `destination`: how many were read,
     // 0 at the end of the input, or a negative number with errno set.
@@ -38,19 +40,21 @@ protected:
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         if (failureCode != 0) return traits_type::eof();
         errno = 0;
-        const std::ptrdiff_t count = readBlock(block, sizeof block);
+        char* const start = block.get();
+        const std::ptrdiff_t count = readBlock(start, kBlockSize);
         if (count <= 0) {
             if (count < 0) failureCode = errno != 0 ? errno : EIO;
-            setg(block, block, block);
+            setg(start, start, start);
             return traits_type::eof();
         }
-        setg(block, block, block + count);
+        setg(start, start, start + count);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
     int failureCode = 0;
-    char block[kBlockSize];
+    // A block of its own, so that a buffer on the stack stays small.
+    std::unique_ptr<char[]> block{new char[kBlockSize]};
 };
 
 }  // namespace orvane

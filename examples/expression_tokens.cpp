@@ -2,7 +2,7 @@
 // unsigned numbers, double-quoted strings, the operators of the language
 // (two-character ones such as "<=" and "**" come out whole), and comments in
 // the // and /* */ forms, which are skipped. Each token is printed on a line
-// of its own with its kind.
+// of its own with the line and column where it starts and its kind.
 #include <iostream>
 #include <string>
 
@@ -37,12 +37,15 @@ int main() {
     scanner.enableNumberScanning();
     scanner.enableStringScanning();
     scanner.addWordChars("_");
+    scanner.enableTokenPositions();
     for (const char* op : {"<=", ">=", "==", "!=", "**", "&&", "||", ":="}) {
         scanner.defineOperator(op);
     }
 
     for (std::string token = scanner.readToken(); !token.empty(); token = scanner.readToken()) {
-        std::cout << kindName(scanner.classifyToken(token)) << ' ' << token << '\n';
+        const orvane::TokenPosition start = scanner.tokenStart();
+        std::cout << start.line << ':' << start.column << ' ' << kindName(scanner.classifyToken(token)) << ' '
+                  << token << '\n';
     }
     return 0;
 }

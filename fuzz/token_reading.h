@@ -95,6 +95,30 @@ inline TokenReading readEverything(std::istream& stream, std::uint8_t options,
     return reading;
 }
 
+// readEverything within one run of reads (TokenScanner::TokenRun), with the
+// position taken once, after the run: the tokens, that position and the
+// stream's state must be those of reading without the run.
+inline TokenReading readInOneRun(std::istream& stream, std::uint8_t options, std::uint8_t characterWays) {
+    TokenScanner scanner;
+    configure(scanner, options);
+    scanner.attachInput(stream);
+    TokenReading reading;
+    try {
+        const TokenScanner::TokenRun run(scanner);
+        for (unsigned k = 0;; ++k) {
+            std::string token =
+                readOneToken(scanner, ((static_cast<unsigned>(characterWays) >> (k % 8)) & 1U) != 0);
+            if (token.empty()) break;
+            reading.tokens.push_back(std::move(token));
+        }
+    } catch (const ErrorException&) {
+        reading.unterminated = true;
+    }
+    reading.positions.push_back(scanner.getPosition());
+    reading.finalState = static_cast<int>(stream.rdstate());
+    return reading;
+}
+
 }  // namespace ORVANE_SCANNER_BUILD
 }  // namespace fuzzing
 }  // namespace orvane

@@ -150,6 +150,20 @@ void checkBufferedReadingIsPlainReading(std::uint8_t options, const std::string&
         return "the reading of " + visible(text) + " across refills of " + std::to_string(chunk) +
                " bytes is not the plain one";
     });
+    // Within one run of reads, from one buffer and across refills: the same
+    // tokens, and once the run ends the position and the stream's state of
+    // the plain reading. An unterminated string leaves no position after it
+    // in the plain reading to compare with.
+    std::istringstream wholeRun(text);
+    orvane::testing::ChunkedStream chunkedRun(text, chunk);
+    for (std::istream* stream : {static_cast<std::istream*>(&wholeRun), &chunkedRun.get()}) {
+        const TokenReading run = orvane::fuzzing::readInOneRun(*stream, options, steering);
+        const bool same = run.tokens == plain.tokens && run.unterminated == plain.unterminated &&
+                          run.finalState == plain.finalState &&
+                          (plain.unterminated || run.positions.back() == plain.positions.back());
+        fuzzCheck(same,
+                  [&] { return "the reading of " + visible(text) + " in one run is not the plain one"; });
+    }
 }
 
 }  // namespace

@@ -27,7 +27,12 @@
 //
 // A reader lives for one token: what it took from the window is handed back
 // to the stream buffer when it is destroyed, before anyone else can look at
-// the stream.
+// the stream. Within a run of reads (TokenScanner::TokenRun) the window is
+// kept in the scanner from one token to the next instead, and the character
+// a token reads one too far stays where it stands in the window, marked as
+// held; the run's end hands the window back and puts that character into the
+// look-ahead store, which leaves the stream and the scanner as plain reads
+// would.
 #ifndef ORVANE_SCANNER_CHARACTER_SOURCE_H
 #define ORVANE_SCANNER_CHARACTER_SOURCE_H
 
@@ -69,6 +74,18 @@ public:
     }
 };
 
+// Hands the characters [start, next) that were taken from the window back
+// to the stream buffer as read. The buffer is advanced by an int count, so
+// in steps of at most INT_MAX characters.
+inline void handBack(std::streambuf* buffer, const char* start, const char* next) {
+    ORVANE_ASSERT(start <= next);
+    while (next - start > INT_MAX) {
+        GetArea::advance(buffer, INT_MAX);
+        start += INT_MAX;
+    }
+    if (next != start) GetArea::advance(buffer, next - start);
+}
+
 // A run of spaces, from its second one, sixteen at a time: out of the way
 // of the lone blanks between tokens.
 ORVANE_OUT_OF_LINE inline const char* skipSpaceRun(const char* start, const char* end) {
@@ -88,26 +105,41 @@ inline const char* skipBlanks(const char* start, const char* end) {
 }
 
 // The characters [from, to) of the window, which ends at `end`, as a
-// string. A copy of the run's own length is a call of memcpy, which costs a
-// short token more than the copy itself; a run of up to 15 characters, the
-// usual libraries' room for a string in the string itself, with as many at
-// hand in the window from its start, is copied as 15 characters, a length
-// the compiler copies inline, and the string is then cut to the run. Only
-// the window's characters are read.
+// string; only the window's characters are read.
 inline std::string runText(const char* from, const char* to, const char* end) {
-    constexpr std::ptrdiff_t kShortRun = 15;
-    const bool copiedShort = to - from <= kShortRun && end - from >= kShortRun;
-    std::string text = copiedShort ? std::string(from, kShortRun) : std::string(from, to);
-    if (copiedShort) text.erase(static_cast<std::size_t>(to - from));
-    return text;
+    return bytes::stringOfText(from, static_cast<std::size_t>(to - from),
+                               static_cast<std::size_t>(end - from));
 }
 
 }  // namespace window
 
 class CharacterSource {
 public:
-    CharacterSource(std::istream& stream, Stack<int>& heldBack) : input(stream), held(heldBack) {}
-    ~CharacterSource() { handBackWindow(); }
+    using KeptWindow = TokenScanner::KeptWindow;
+
+    // Reads `stream` after the characters of `heldBack`, from the window
+    // that a run keeps in `kept`, if any.
+    CharacterSource(std::istream& stream, Stack<int>& heldBack, KeptWindow& kept)
+        : input(stream),
+          held(heldBack),
+          keptWindow(kept),
+          buffer(kept.buffer),
+          start(kept.start),
+          next(kept.next),
+          end(kept.end) {
+        // The character held in the window is this token's first.
+        kept.lookAheadHeld = false;
+    }
+    ~CharacterSource() {
+        if (keptWindow.kept) {
+            keptWindow.buffer = buffer;
+            keptWindow.start = start;
+            keptWindow.next = next;
+            keptWindow.end = end;
+        } else {
+            handBackWindow();
+        }
+    }
     CharacterSource(const CharacterSource&) = delete;
     CharacterSource& operator=(const CharacterSource&) = delete;
 
@@ -131,9 +163,15 @@ public:
         held.push(ch);
     }
 
-    // The character after a token, read one too far and given back.
+    // The character after a token, read one too far and given back. Within
+    // a run, one in the window stays there, marked as held.
     void holdNext() {
-        if (held.isEmpty()) held.push(take());
+        if (!held.isEmpty()) return;
+        if (keptWindow.kept && next != end) {
+            keptWindow.lookAheadHeld = true;
+            return;
+        }
+        held.push(take());
     }
 
     // A quick look at where the next token starts, for a token of one
@@ -153,9 +191,14 @@ public:
     }
 
     // Passes whitespace and returns the first other character, looked at,
-    // not taken.
-    int skipBlanks() {
-        return passRun(ascii::isWhitespace, window::skipBlanks, [](const char*, std::size_t) {});
+    // not taken; each character passed goes to `keep`, as in passRun. The
+    // end of input given back by the last token is passed too, and not
+    // given back again: the next character comes from the stream, which may
+    // have grown since.
+    template <typename Keep>
+    int skipBlanks(Keep&& keep) {
+        if (!held.isEmpty() && held.peek() == -1) static_cast<void>(held.pop());
+        return passRun(ascii::isWhitespace, window::skipBlanks, keep);
     }
 
     // The next character and the characters of `inClass` after it, as one
@@ -184,6 +227,8 @@ public:
         std::string token = found != end ? window::runText(next, found + 1, end) : std::string();
         if (found != end) {
             next = found + 1;
+        } else if (inWindow) {
+            spillWindowRunThrough(token, delimiter);
         } else {
             spillRunThrough(token, delimiter);
         }
@@ -236,6 +281,13 @@ private:
     ORVANE_OUT_OF_LINE void spillRun(std::string& token, InClass& inClass, RunEnd& runEnd) {
         token += ascii::charOf(take());
         static_cast<void>(passRun(inClass, runEnd, Append{token}));
+    }
+    // The rest of the window, searched already, holds no delimiter: it goes
+    // into the token whole, and the search goes on after the refill.
+    ORVANE_OUT_OF_LINE void spillWindowRunThrough(std::string& token, char delimiter) {
+        token.assign(next, end);
+        next = end;
+        static_cast<void>(appendRunThrough(token, delimiter));
     }
     ORVANE_OUT_OF_LINE void spillRunThrough(std::string& token, char delimiter) {
         token += ascii::charOf(take());
@@ -315,21 +367,16 @@ private:
 #endif
     }
 
-    // The buffer is advanced by an int count, so in steps of at most
-    // INT_MAX characters.
     void handBackWindow() {
         ORVANE_ASSERT(start <= next && next <= end);
         if (next == start) return;
-        while (next - start > INT_MAX) {
-            window::GetArea::advance(buffer, INT_MAX);
-            start += INT_MAX;
-        }
-        window::GetArea::advance(buffer, next - start);
+        window::handBack(buffer, start, next);
         start = next;
     }
 
     std::istream& input;
     Stack<int>& held;
+    KeptWindow& keptWindow;
     // The window: [start, end) of the buffer's get area as last taken up, of
     // which [start, next) is taken and not yet handed back.
     std::streambuf* buffer = nullptr;

@@ -63,6 +63,7 @@ bool TokenScanner::moreTokensAvailable() {
 // Characters waiting in the look-ahead store are not subtracted: the one a
 // token's end was found by counts as read.
 int TokenScanner::getPosition() {
+    settleWindow();
     const int saved = pushedBackTokens.size();
     if (saved >= 2) error("Internal error: getPosition after two saves");
     const std::streamoff position = input->tellg();

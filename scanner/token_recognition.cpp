@@ -6,11 +6,14 @@
 // character starts the next token.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "orvane/scanner/token_scanner.h"
 #include "orvane/support/error.h"
 #include "orvane/support/internal/assertions.h"
+#include "orvane/support/internal/byte_tricks.h"
 #include "orvane/support/internal/out_of_line.h"
 #include "scanner/ascii_classes.h"
 #include "scanner/character_source.h"
@@ -28,6 +31,14 @@ std::string oneChar(char ch) {
     std::string text;
     text += ch;
     return text;
+}
+
+// A pushed-back token starts where it did when it was pushed back; one
+// pushed back before the positions were counted has no start of its own.
+void restorePushedBackStart(TokenPosition& start, std::vector<TokenPosition>& pushedBackStarts) {
+    if (pushedBackStarts.empty()) return;
+    start = pushedBackStarts.back();
+    pushedBackStarts.pop_back();
 }
 
 // A token of one character is emptied and its code goes into `character`;
@@ -56,7 +67,8 @@ bool followsEscape(const std::string& text, std::size_t at) {
 // over its input and its look-ahead.
 class TokenScanner::Recognizer {
 public:
-    explicit Recognizer(TokenScanner& owner) : scanner(owner), source(*owner.input, owner.pushedBackChars) {}
+    explicit Recognizer(TokenScanner& owner)
+        : scanner(owner), source(*owner.input, owner.pushedBackChars, owner.runWindow) {}
 
     // The next token; one of one character, and such a token only, is
     // handed out as its code. Most tokens of JSON text are a bracket, a
@@ -67,8 +79,58 @@ public:
     // caller's string.
     std::string readTokenOrCharacter(int& character) {
         ORVANE_ASSERT(scanner.pushedBackTokens.isEmpty());
-        int ch = source.lookAtTokenStart(scanner.whitespaceSkipping);
-        if (ch == -1 || (ch == '/' && scanner.commentSkipping)) ch = skipToTokenStart();
+        int ch;
+        if (!scanner.positionsCounted) {
+            ch = source.lookAtTokenStart(scanner.whitespaceSkipping);
+            if (ch == -1 || (ch == '/' && scanner.commentSkipping)) ch = skipToTokenStart(NotCounted{});
+        } else {
+            ch = skipCountingToTokenStart();
+        }
+        std::string token = scanTokenStartedBy(ch, character);
+        if (scanner.positionsCounted) countToken(token, character);
+        return token;
+    }
+
+private:
+    enum class TokenStart { END, QUOTED_STRING, NUMBER, WORD, OPERATOR };
+
+    // What the characters passed between tokens are counted by: nothing,
+    // or the position of the next character (enableTokenPositions).
+    struct NotCounted {
+        void operator()(int) const {}
+    };
+    struct Counted {
+        TokenPosition& at;
+        void operator()(int ch) const {
+            ++at.offset;
+            if (ch == '\n') {
+                ++at.line;
+                at.column = 1;
+            } else {
+                ++at.column;
+            }
+        }
+        void operator()(const char* run, std::size_t length) const {
+            for (std::size_t i = 0; i < length; ++i) (*this)(ascii::codeOf(run[i]));
+        }
+    };
+
+    // With token positions counted, every character passed before a token
+    // and every character of the token is counted: the token starts where
+    // the characters before it end.
+    ORVANE_OUT_OF_LINE int skipCountingToTokenStart() {
+        const int ch = skipToTokenStart(Counted{scanner.readPoint});
+        scanner.lastStart = scanner.readPoint;
+        return ch;
+    }
+    ORVANE_OUT_OF_LINE void countToken(const std::string& token, int character) {
+        const Counted count{scanner.readPoint};
+        if (character >= 0) count(character);
+        count(token.data(), token.size());
+    }
+
+    // The token that `ch`, looked at and not taken, starts.
+    std::string scanTokenStartedBy(int ch, int& character) {
         character = -1;
         switch (tokenStartedBy(ch)) {
             case TokenStart::END:
@@ -86,9 +148,6 @@ public:
         return scanOperator(character);
     }
 
-private:
-    enum class TokenStart { END, QUOTED_STRING, NUMBER, WORD, OPERATOR };
-
     // What kind of token the character `ch` starts, by the options: the one
     // place that decides it. Whitespace and comments have been skipped by
     // then, where they are to be.
@@ -102,21 +161,25 @@ private:
 
     bool isWordCode(int ch) const { return ascii::isWordCode(ch, scanner.extraWordChars); }
 
-    // Passes the blanks and comments to be skipped and looks at the first
-    // character of the token. A "/" that opens no comment is given back
-    // together with the character after it, which was read to tell.
-    ORVANE_OUT_OF_LINE int skipToTokenStart() {
+    // Passes the blanks and comments to be skipped, each character passed
+    // handed to `count`, and looks at the first character of the token. A
+    // "/" that opens no comment is given back together with the character
+    // after it, which was read to tell.
+    template <typename Count>
+    ORVANE_OUT_OF_LINE int skipToTokenStart(const Count& count) {
         while (true) {
-            const int ch = scanner.whitespaceSkipping ? source.skipBlanks() : source.peek();
+            const int ch = scanner.whitespaceSkipping ? source.skipBlanks(count) : source.peek();
             if (ch != '/' || !scanner.commentSkipping) return ch;
             source.take();
             const int next = source.peek();
-            if (next == '/') {
-                source.take();
-                skipLineComment();
-            } else if (next == '*') {
-                source.take();
-                skipBlockComment();
+            if (next == '/' || next == '*') {
+                count('/');
+                count(source.take());
+                if (next == '/') {
+                    skipLineComment(count);
+                } else {
+                    skipBlockComment(count);
+                }
             } else {
                 source.holdNext();
                 source.giveBack('/');
@@ -126,21 +189,27 @@ private:
     }
 
     // Runs past the line end that closes the comment, or to end of input.
-    void skipLineComment() {
+    template <typename Count>
+    void skipLineComment(const Count& count) {
         while (true) {
             const int ch = source.take();
-            if (ch == -1 || ch == '\n' || ch == '\r') return;
+            if (ch == -1) return;
+            count(ch);
+            if (ch == '\n' || ch == '\r') return;
         }
     }
 
     // Runs past the "*/" that closes the comment, or to end of input. The
     // "*" of the opening "/*" has been read already and does not count, so
     // "/*/" is still open.
-    void skipBlockComment() {
+    template <typename Count>
+    void skipBlockComment(const Count& count) {
         int previous = -1;
         while (true) {
             const int ch = source.take();
-            if (ch == -1 || (ch == '/' && previous == '*')) return;
+            if (ch == -1) return;
+            count(ch);
+            if (ch == '/' && previous == '*') return;
             previous = ch;
         }
     }
@@ -244,14 +313,17 @@ private:
         }
     }
 
-    const TokenScanner& scanner;
+    TokenScanner& scanner;
     CharacterSource source;
 };
 
 // The one way of reading a token, with a token of one character made into
 // its string again.
 std::string TokenScanner::readToken() {
-    if (!pushedBackTokens.isEmpty()) return pushedBackTokens.pop();
+    if (!pushedBackTokens.isEmpty()) {
+        if (positionsCounted) restorePushedBackStart(lastStart, pushedBackStarts);
+        return pushedBackTokens.pop();
+    }
     int character;
     std::string token = readTokenOrCharacter(character);
     if (character >= 0) token += charOf(character);
@@ -268,14 +340,138 @@ ORVANE_OUT_OF_LINE std::string takePushedBack(Stack<std::string>& pushedBack, in
 
 }  // namespace
 
+// Most tokens of a run lie whole in the window, after the look-ahead of the
+// token before or a few blanks: a one-character token, a number of digits
+// alone, a word of letters and digits, a string without a backslash before
+// its closing quote. They are taken here, by the same rules as the
+// recognizer's and with the same effect: a number or a word leaves the
+// character after it held. A token of one character goes into `character`;
+// any other is [from, stop) of the window. False for every other token (one
+// that runs into the end of the window, a number with a fraction or an
+// exponent, a word with added word characters, a string whose closing quote
+// may be escaped, the end of the window): it is left to the recognizer from
+// its first character, the blanks before it passed.
+ORVANE_IN_LINE bool TokenScanner::takeFromKeptWindow(int& character, const char*& from, const char*& stop) {
+    const char* const end = runWindow.end;
+    from = runWindow.next;
+    if (whitespaceSkipping) {
+        from = window::skipBlanks(from, end);
+        runWindow.next = from;
+        if (from == end) return false;
+    }
+    const int first = ascii::codeOf(*from);
+    character = -1;
+    if (ascii::isQuote(first) && stringScanning) {
+        const char* const close = bytes::findByte(from + 1, end, *from);
+        if (close == end || close[-1] == '\\') return false;
+        stop = close + 1;
+        runWindow.next = stop;
+        runWindow.lookAheadHeld = false;
+        return true;
+    }
+    if (ascii::isDigit(first) && numberScanning) {
+        stop = bytes::skipDigits(from + 1, end);
+        if (stop == end || *stop == '.' || *stop == 'E' || *stop == 'e') return false;
+    } else if (!extraWordChars.empty()) {
+        return false;
+    } else if (ascii::isLetter(first) || ascii::isDigit(first)) {
+        stop = from + 1;
+        while (stop != end && (ascii::isLetter(ascii::codeOf(*stop)) || ascii::isDigit(ascii::codeOf(*stop))))
+            ++stop;
+        if (stop == end) return false;
+    } else {
+        // An operator, or whitespace that is not skipped: one character,
+        // with nothing read after it.
+        runWindow.next = from + 1;
+        runWindow.lookAheadHeld = false;
+        character = first;
+        return true;
+    }
+    runWindow.next = stop;
+    runWindow.lookAheadHeld = true;
+    if (stop - from == 1) character = first;
+    return true;
+}
+
+ORVANE_IN_LINE std::string TokenScanner::readInKeptWindow(int& character) {
+    const char* from = nullptr;
+    const char* stop = nullptr;
+    if (!takeFromKeptWindow(character, from, stop)) return readThroughRecognizer(character);
+    if (character >= 0) return std::string();
+    return window::runText(from, stop, runWindow.end);
+}
+
 std::string TokenScanner::readTokenOrCharacter(int& character) {
-    if (!pushedBackTokens.isEmpty()) return takePushedBack(pushedBackTokens, character);
+    if (!pushedBackTokens.isEmpty()) {
+        if (positionsCounted) restorePushedBackStart(lastStart, pushedBackStarts);
+        return takePushedBack(pushedBackTokens, character);
+    }
+    if (runWindow.next != runWindow.end && plainRules && pushedBackChars.isEmpty())
+        return readInKeptWindow(character);
+    return readThroughRecognizer(character);
+}
+
+ORVANE_OUT_OF_LINE std::string TokenScanner::readThroughRecognizer(int& character) {
     return Recognizer(*this).readTokenOrCharacter(character);
+}
+
+std::string_view TokenScanner::readTokenView(int& character) {
+    if (pushedBackTokens.isEmpty() && runWindow.next != runWindow.end && plainRules &&
+        pushedBackChars.isEmpty()) {
+        const char* from = nullptr;
+        const char* stop = nullptr;
+        if (takeFromKeptWindow(character, from, stop)) {
+            if (character >= 0) return std::string_view();
+            const auto length = static_cast<std::size_t>(stop - from);
+            if (runWindow.end - from >= 16) return std::string_view(from, length);
+            viewText.assign(from, length);
+            return viewText;
+        }
+    }
+    viewText = readTokenOrCharacter(character);
+    if (!bytes::holdsSixteenBytes(viewText)) viewText.reserve(15);
+    return viewText;
+}
+
+void TokenScanner::pushBackToken(std::string token) {
+    if (positionsCounted) pushedBackStarts.push_back(lastStart);
+    pushedBackTokens.push(std::move(token));
+}
+
+void TokenScanner::settleWindow() {
+    if (runWindow.buffer == nullptr) return;
+    if (runWindow.lookAheadHeld) {
+        ORVANE_ASSERT(pushedBackChars.isEmpty() && runWindow.next != runWindow.end);
+        pushedBackChars.push(ascii::codeOf(*runWindow.next++));
+        runWindow.lookAheadHeld = false;
+    }
+    window::handBack(runWindow.buffer, runWindow.start, runWindow.next);
+    runWindow.buffer = nullptr;
+    runWindow.start = runWindow.next = runWindow.end = nullptr;
+}
+
+TokenScanner::TokenRun::TokenRun(TokenScanner& owner) : scanner(owner) {
+    ++scanner.openRuns;
+    scanner.runWindow.kept = true;
+}
+
+TokenScanner::TokenRun::~TokenRun() {
+    if (--scanner.openRuns > 0) return;
+    scanner.runWindow.kept = false;
+    scanner.settleWindow();
 }
 
 int TokenScanner::charactersHeldAtTokenStart() {
     if (!pushedBackTokens.isEmpty()) return -1;
-    if (whitespaceSkipping) static_cast<void>(CharacterSource(*input, pushedBackChars).skipBlanks());
+    // The stream's position counts only once what a run keeps of its window
+    // is handed back, before the blanks are passed and after.
+    settleWindow();
+    // With token positions counted, the blanks are left for the next token,
+    // which counts them.
+    if (whitespaceSkipping && !positionsCounted) {
+        static_cast<void>(CharacterSource(*input, pushedBackChars, runWindow).skipBlanks([](auto&&...) {}));
+    }
+    settleWindow();
     // Every character held was read from the stream, and they are held in
     // the order they came in; a held end of input stands at the stream's end.
     // Mostly none is held, or the one after a number.
@@ -291,8 +487,6 @@ int TokenScanner::charactersHeldAtTokenStart() {
     while (!taken.isEmpty()) pushedBackChars.push(taken.pop());
     return held;
 }
-
-void TokenScanner::pushBackToken(std::string token) { pushedBackTokens.push(std::move(token)); }
 
 }  // namespace ORVANE_SCANNER_BUILD
 }  // namespace orvane

@@ -19,7 +19,10 @@ TokenScanner::TokenScanner(std::string text) { attachInput(std::move(text)); }
 
 TokenScanner::TokenScanner(std::istream& stream) { attachInput(stream); }
 
-TokenScanner::~TokenScanner() { deleteOwnedInput(); }
+TokenScanner::~TokenScanner() {
+    settleWindow();
+    deleteOwnedInput();
+}
 
 void TokenScanner::deleteOwnedInput() {
     if (ownsInput) delete input;
@@ -28,29 +31,51 @@ void TokenScanner::deleteOwnedInput() {
 }
 
 void TokenScanner::attachInput(std::string text) {
+    settleWindow();
     deleteOwnedInput();
     ownsInput = true;
     inputText = std::move(text);
     input = new std::istringstream(inputText);
-    pushedBackChars.clear();
-    pushedBackTokens.clear();
+    startNewInput();
 }
 
 void TokenScanner::attachInput(std::istream& stream) {
+    settleWindow();
     deleteOwnedInput();
     input = &stream;
+    startNewInput();
+}
+
+// The look-ahead, the pushed-back tokens and the positions belong to the
+// input they were read from.
+void TokenScanner::startNewInput() {
     pushedBackChars.clear();
     pushedBackTokens.clear();
+    pushedBackStarts.clear();
+    readPoint = TokenPosition();
+    lastStart = TokenPosition();
 }
 
 void TokenScanner::enableWhitespaceSkipping() { whitespaceSkipping = true; }
-void TokenScanner::enableCommentSkipping() { commentSkipping = true; }
+void TokenScanner::enableCommentSkipping() {
+    commentSkipping = true;
+    plainRules = false;
+}
 void TokenScanner::enableNumberScanning() { numberScanning = true; }
 void TokenScanner::enableStringScanning() { stringScanning = true; }
+void TokenScanner::enableTokenPositions() {
+    positionsCounted = true;
+    plainRules = false;
+}
+
+TokenPosition TokenScanner::tokenStart() const { return lastStart; }
 
 void TokenScanner::addWordChars(const std::string& chars) { extraWordChars += chars; }
 
-void TokenScanner::defineOperator(std::string op) { operators.insertWord(std::move(op)); }
+void TokenScanner::defineOperator(std::string op) {
+    operators.insertWord(std::move(op));
+    plainRules = false;
+}
 
 bool TokenScanner::isWordChar(char ch) const { return ascii::isWordCode(ascii::codeOf(ch), extraWordChars); }
 

@@ -5,7 +5,7 @@ one that every Debian system has (Essential or of priority required), so
 that the install line is enough on a fresh system.
 
 The commands are those that begin a shell command in .ci/run, in the
-scripts and Makefile recipes it runs, and in the README's shell blocks,
+scripts and Makefile recipes it runs, and in the shell blocks of the README and docs/*.md,
 and those that the build calls without a script naming them (BUILD_TOOLS).
 Run where the listed packages are installed (CI runs it right after
 tools/install_packages.sh): a command is traced to its package through
@@ -24,7 +24,8 @@ ROOT = Path(__file__).resolve().parent.parent
 # a person to run.
 SCRIPTS = [".ci/run", "Makefile", *sorted(str(p.relative_to(ROOT)) for p in ROOT.glob("tools/*.sh")),
            *sorted(str(p.relative_to(ROOT)) for p in ROOT.glob("fuzz/*.sh"))]
-README = "README.md"
+# The README and the pages under docs/ beside it.
+READMES = ["README.md", *sorted(str(p.relative_to(ROOT)) for p in ROOT.glob("docs/*.md"))]
 
 # Called by CMake, CPack, the tests or the fuzzer rather than by a script.
 BUILD_TOOLS = {
@@ -165,7 +166,7 @@ def main():
     uses = {name: [why] for name, why in BUILD_TOOLS.items()}
     builtins = set(subprocess.run(["bash", "-c", "compgen -b; compgen -k"], check=True, capture_output=True,
                                   text=True).stdout.split())
-    for path in [*SCRIPTS, README]:
+    for path in [*SCRIPTS, *READMES]:
         for number, line in shell_lines(path):
             for word in command_words(line):
                 if word not in builtins:
@@ -188,6 +189,14 @@ def main():
             problems.append(f"{command} ({path}, {where[0]}): no package owns it")
         elif package not in brought and package not in everywhere:
             problems.append(f"{command} ({where[0]}): from {package}, which tools/debian-packages.txt does not bring")
+    # The README's install line names packages of the list, so that the two
+    # do not drift apart (the list says what each is for).
+    for path in READMES:
+        for number, line in shell_lines(path):
+            for words in re.findall(r"apt-get install((?:\s+[^\s;&|]+)+)", line):
+                for package in words.split():
+                    if not package.startswith("-") and package not in listed:
+                        problems.append(f"{package} ({path}:{number}): installed there, not in tools/debian-packages.txt")
     for problem in problems:
         print(problem)
     if problems:

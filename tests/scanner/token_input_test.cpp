@@ -3,6 +3,7 @@
 #include <fstream>
 #include <ios>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -67,11 +68,24 @@ TEST(TokenInputTest, LeavesACallersStreamInTheStateOfItsOwnReads) {
         }
     } counter;
     std::ostream prompt(&counter);
-    std::istringstream tied("x");
-    tied.tie(&prompt);
-    scanner.attachInput(tied);
-    EXPECT_EQ(scanner.readToken(), "x");
-    EXPECT_GT(counter.syncs, 0);
+    // The first token lies whole in the stream buffer, with more after it:
+    // the output must have been flushed once it is read, not only when the
+    // buffer runs out. So with a run of reads.
+    for (const bool inRun : {false, true}) {
+        counter.syncs = 0;
+        std::istringstream tied("x y");
+        tied.tie(&prompt);
+        scanner.attachInput(tied);
+        scanner.enableWhitespaceSkipping();
+        const std::unique_ptr<TokenScanner::TokenRun> run(inRun ? new TokenScanner::TokenRun(scanner)
+                                                                : nullptr);
+        EXPECT_EQ(scanner.readToken(), "x");
+        EXPECT_GT(counter.syncs, 0) << "in a run " << inRun;
+        if (!inRun) continue;
+        const int before = counter.syncs;
+        EXPECT_EQ(scanner.readToken(), "y");
+        EXPECT_GT(counter.syncs, before);
+    }
 }
 
 // A stream buffer that serves its text and then fails to read by throwing,

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -262,6 +265,87 @@ TEST(TokenRecognitionTest, ReadTokenOrCharacterReadsTheTokensOfReadToken) {
             EXPECT_EQ(trace(bytes.get(), options, true), expected) << describe(c) << ", one byte at a time";
         }
     }
+}
+
+// Within a run of reads the scanner keeps the stream buffer's window and
+// its look-ahead from one token to the next; the tokens are those read
+// without a run, and once the run ends (or getPosition asks) the position,
+// the stream's state and what is read next are too. Each table case is read
+// in a run from one large buffer, from refills of a few bytes, one byte at
+// a time and from a tied stream, with readToken, with readTokenOrCharacter,
+// with readTokenView, and with a token pushed back and read again or the
+// position asked for on the way.
+TEST(TokenRecognitionTest, ARunOfReadsReadsWhatSingleReadsRead) {
+    const auto trace = [](std::istream& stream, unsigned options, bool inRun, unsigned way) {
+        TokenScanner scanner(stream);
+        testing::configure(scanner, options);
+        std::vector<std::string> steps;
+        {
+            std::unique_ptr<TokenScanner::TokenRun> run(inRun ? new TokenScanner::TokenRun(scanner)
+                                                              : nullptr);
+            for (int k = 0;; ++k) {
+                int character = -1;
+                std::string token;
+                if (way == 4) {
+                    // A view, with sixteen bytes readable at its data, and
+                    // the string kept of it.
+                    const std::string_view view = scanner.readTokenView(character);
+                    EXPECT_TRUE(character == -1 || view.empty());
+                    char sixteen[16] = {};
+                    if (!view.empty()) std::memcpy(sixteen, view.data(), sizeof sixteen);
+                    EXPECT_EQ(std::string(sixteen, view.size() < 16 ? view.size() : 16), view.substr(0, 16));
+                    token = scanner.keepTokenText(view);
+                } else {
+                    token = way == 1 ? scanner.readTokenOrCharacter(character) : scanner.readToken();
+                }
+                if (character >= 0) token = std::string(1, static_cast<char>(character));
+                if (way == 2 && k % 3 == 0) {
+                    scanner.pushBackToken(token);
+                    token = scanner.readToken();
+                }
+                steps.push_back(token);
+                if (way == 3 && k % 2 == 1) steps.push_back("@" + std::to_string(scanner.getPosition()));
+                if (token.empty()) break;
+            }
+        }
+        steps.push_back("@" + std::to_string(scanner.getPosition()));
+        steps.push_back("state " + std::to_string(stream.rdstate()));
+        return steps;
+    };
+    std::ostringstream prompt;
+    for (const TokenCase& c : kTokenCases) {
+        for (unsigned way = 0; way < 5; ++way) {
+            std::istringstream plain(c.input);
+            const std::vector<std::string> expected = trace(plain, c.options, false, way);
+            std::istringstream whole(c.input);
+            EXPECT_EQ(trace(whole, c.options, true, way), expected) << describe(c) << ", way " << way;
+            for (const std::size_t chunk : {1u, 2u, 3u, 5u, 16u}) {
+                testing::ChunkedStream chunked(c.input, chunk);
+                EXPECT_EQ(trace(chunked.get(), c.options, true, way), expected)
+                    << describe(c) << ", way " << way << ", chunks of " << chunk;
+            }
+            std::istringstream tied(c.input);
+            tied.tie(&prompt);
+            EXPECT_EQ(trace(tied, c.options, true, way), expected) << describe(c) << ", tied, way " << way;
+        }
+    }
+}
+
+// A run that an error ends, as the parser's does, leaves the scanner and
+// the stream where reading one character at a time would: the look-ahead
+// after "12" read and held, "ab" next.
+TEST(TokenRecognitionTest, ARunEndedByAnErrorLeavesTheStreamAsRead) {
+    std::istringstream stream("12 ab");
+    TokenScanner scanner(stream);
+    testing::configure(scanner, DEMO);
+    const auto readInRun = [&scanner] {
+        const TokenScanner::TokenRun run(scanner);
+        EXPECT_EQ(scanner.readToken(), "12");
+        error("broken off");
+    };
+    EXPECT_ERROR_MESSAGE(readInRun(), "broken off");
+    EXPECT_EQ(scanner.getPosition(), 3);
+    EXPECT_EQ(scanner.readToken(), "ab");
 }
 
 // A pushed-back token comes back through it as well, one of one character

@@ -33,8 +33,21 @@ private:
     std::string message;
 };
 
-/// False until the program runner sets it, once, before the application runs.
-/// True: error() throws. False: error() reports and ends the process.
+/// Whether error() throws. False at start: a program with a `main` of its
+/// own gets "Error: <message>" on standard error and exit status 1 from the
+/// first error, Stack::pop() on an empty stack among them. Set it to true,
+/// once, before using the library, to have every error thrown as
+/// ErrorException instead:
+/// @code
+/// orvane::throwErrors = true;
+/// try {
+///     orvane::Stack<int>().pop();
+/// } catch (const orvane::ErrorException& e) {
+///     std::cout << e.getMessage() << '\n';  // pop: Attempting to pop an empty stack
+/// }
+/// @endcode
+/// A program in the console environment (orvane::applicationMain in place of
+/// `main`) has it set by the runner before applicationMain starts.
 ORVANE_EXPORT extern bool throwErrors;
 
 /// Raises `message`: throws ErrorException with it, or, before the runner

@@ -56,6 +56,20 @@ constexpr bool kLittleEndian = false;
 constexpr std::size_t kSixteen = 16;
 inline bool holdsSixteenBytes(const std::string& text) { return text.capacity() + 1 >= kSixteen; }
 
+// A string of the `length` bytes at `text`, of which `readable` may be
+// read. A copy of a text's own length is a call of memcpy, which costs a
+// short text more than the copy itself: a text of up to 15 bytes with 15 at
+// hand is copied as 15, a length the compiler copies inline, and the string
+// is then cut to the text. One string is returned on every path, so that it
+// is built in the caller's.
+inline std::string stringOfText(const char* text, std::size_t length, std::size_t readable) {
+    constexpr std::size_t kShortText = 15;
+    const bool copiedShort = length <= kShortText && readable >= kShortText;
+    std::string copy = copiedShort ? std::string(text, kShortText) : std::string(text, length);
+    if (copiedShort) copy.erase(length);
+    return copy;
+}
+
 // Eight bytes at `text` as one word, their order in memory kept.
 inline std::uint64_t loadWord(const char* text) {
     std::uint64_t word;

@@ -10,4 +10,12 @@
 #define ORVANE_OUT_OF_LINE
 #endif
 
+// ORVANE_IN_LINE: the opposite, for a step that two hot callers share and
+// that the compiler would otherwise make a call of its own.
+#if defined(__GNUC__) || defined(__clang__)
+#define ORVANE_IN_LINE inline __attribute__((always_inline))
+#else
+#define ORVANE_IN_LINE inline
+#endif
+
 #endif
