@@ -54,7 +54,8 @@ void reportSystemError(const char* callName);
 
 // Retitles the console "Press [Enter] to exit" and waits for Enter; returns
 // at once when standard input is at its end or fails, or when nobody is
-// there to press it.
+// there to press it. A terminal, whose title may not show, has the prompt
+// on its screen as well while it waits, and not after.
 void pauseBeforeExit();
 
 // Ends the output with a line feed and gives back the console's output and
@@ -62,7 +63,8 @@ void pauseBeforeExit();
 // Safe to call from the main thread and from a control event at the same
 // time. A control event (the interrupt, break, close, log-off and shut-down
 // events of the system) runs it and then ends the process by the event's
-// own default action.
+// own default action; where standard output can be redirected, only once
+// the output holds whole lines.
 void closeConsoleStreams();
 
 // Writes out whatever standard output still holds. True when every byte

@@ -17,7 +17,8 @@ const char* const errorBoxCaption = "Error!";
 const char* const defaultTitle = "Orvane console";
 
 // The title at the end, while the console waits for Enter: it is the whole
-// prompt.
+// prompt in a console window; a terminal, whose title may not show, has it
+// on the screen as well while it waits.
 const char* const exitPrompt = "Press [Enter] to exit";
 
 // The box shown when the standard streams cannot be bound to the console.

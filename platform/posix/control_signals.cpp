@@ -124,6 +124,9 @@ bool handleSignal(int signalNumber) {
     // One signal at a time: the others wait until this one is over.
     sigemptyset(&action.sa_mask);
     for (const HandledSignal& other : handledSignals) sigaddset(&action.sa_mask, other.signalNumber);
+    // A signal that waits for a line's end returns to the program, whose
+    // reads and waits then go on as if it had not come.
+    action.sa_flags = SA_RESTART;
     return sigaction(signalNumber, &action, nullptr) == 0;
 }
 

@@ -12,8 +12,8 @@
 //            longer than standard output's buffer, and are handed over in
 //            pieces of 64 KiB (as the JSON printer does) or in one
 //   unflushed
-//            "shown at once" with no flush, then waits until a signal ends
-//            it
+//            "shown at once" with no flush and no line end, then waits until
+//            a signal ends it
 //   foreign  a line, then an exception that is not the library's
 //   out_of_memory
 //            a line, then memory taken in small blocks until none is left;
@@ -110,7 +110,7 @@ int applicationMain() {
     }
     if (what == "long_lines") printLongLines();
     if (what == "unflushed") {
-        std::cout << "shown at once\n";
+        std::cout << "shown at once";
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     for (int i = 1; i <= 3; ++i) std::cout << "line " << i << std::endl;

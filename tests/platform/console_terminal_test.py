@@ -455,13 +455,13 @@ def whole_lines_at_signals_on_terminal():
 
 def shown_without_flush():
     # On a terminal, what the program gives shows at once, with no flush and
-    # no line end to come; the signal then ends that line with the one line
-    # feed.
+    # no line end. A signal waits for that line's end only so long; then the
+    # closing's line feed ends it.
     with TerminalRun(mode="unflushed") as run:
         run.read_until(b"shown at once", timeout=5)
         run.process.send_signal(signal.SIGTERM)
         check(run.wait() == -signal.SIGTERM, "exit status %r" % run.process.returncode)
-        check(after(run.output, SET_UP) == b"shown at once\r\n" + b"\r\n" + RESTORE, "got %r" % run.output)
+        check(after(run.output, SET_UP) == b"shown at once" + b"\r\n" + RESTORE, "got %r" % run.output)
         run.expect_modes_as_before()
 
 
