@@ -309,9 +309,10 @@ private:
             const FileOffset start = guessOf(index);
             const FileOffset stop = stopOf(index);
             lock.lock();
-            if (start == stop) {
-                // No value is guessed to start in it: the true reading
-                // passes it, and it takes no room in the window.
+            // No value is guessed to start in it (the true reading passes
+            // it, and it takes no room in the window), or the true reading
+            // passed it meanwhile.
+            if (start == stop || index < writing || piece.giveUp) {
                 piece.done = true;
                 continue;
             }
