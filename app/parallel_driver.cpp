@@ -306,8 +306,21 @@ private:
                 continue;
             }
             lock.unlock();
-            const FileOffset start = guessOf(index);
-            const FileOffset stop = stopOf(index);
+            FileOffset start = 0;
+            FileOffset stop = 0;
+            try {
+                start = guessOf(index);
+                stop = stopOf(index);
+            } catch (...) {
+                // Memory ran out for the guess: the piece is read again by
+                // the main thread if it is needed, or is the first one, whose
+                // failure the main thread raises.
+                lock.lock();
+                piece.end.fault = std::current_exception();
+                piece.done = true;
+                writerWake.notify_one();
+                continue;
+            }
             lock.lock();
             // No value is guessed to start in it (the true reading passes
             // it, and it takes no room in the window), or the true reading
