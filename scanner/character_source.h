@@ -74,6 +74,20 @@ public:
     }
 };
 
+// The stream buffer whose window may be read in place: on a good stream that
+// is tied to nothing and throws no exceptions of its own (get()'s sentry
+// then does nothing); null when the stream is to be read plainly.
+inline std::streambuf* bufferReadInPlace(std::istream& input) {
+#if ORVANE_SCANNER_PLAIN_READS
+    static_cast<void>(input);
+    return nullptr;
+#else
+    if (!input.good() || input.tie() != nullptr || input.exceptions() != std::ios_base::goodbit)
+        return nullptr;
+    return input.rdbuf();
+#endif
+}
+
 // Hands the characters [start, next) that were taken from the window back
 // to the stream buffer as read. The buffer is advanced by an int count, so
 // in steps of at most INT_MAX characters.
@@ -354,17 +368,13 @@ private:
     // buffer's window afresh; false when it is empty or the stream is to be
     // read plainly.
     bool takeUpWindow() {
-#if ORVANE_SCANNER_PLAIN_READS
-        return false;
-#else
         handBackWindow();
-        if (!input.good() || input.tie() != nullptr || input.exceptions() != std::ios_base::goodbit)
-            return false;
-        buffer = input.rdbuf();
+        std::streambuf* const readInPlace = window::bufferReadInPlace(input);
+        if (readInPlace == nullptr) return false;
+        buffer = readInPlace;
         start = next = window::GetArea::next(buffer);
         end = window::GetArea::end(buffer);
         return next != end;
-#endif
     }
 
     void handBackWindow() {

@@ -325,7 +325,10 @@ std::string TokenScanner::readToken() {
         return pushedBackTokens.pop();
     }
     int character;
-    std::string token = readTokenOrCharacter(character);
+    // Outside a run, the way of a token read alone is taken at once.
+    std::string token = !runWindow.kept && plainRules && pushedBackChars.isEmpty()
+                            ? readInRunOfOne(character)
+                            : readTokenOrCharacter(character);
     if (character >= 0) token += charOf(character);
     return token;
 }
@@ -408,6 +411,23 @@ std::string TokenScanner::readTokenOrCharacter(int& character) {
     }
     if (runWindow.next != runWindow.end && plainRules && pushedBackChars.isEmpty())
         return readInKeptWindow(character);
+    if (!runWindow.kept && plainRules && pushedBackChars.isEmpty()) return readInRunOfOne(character);
+    return readThroughRecognizer(character);
+}
+
+// A token read outside a run is read in a run of its own, from the window
+// taken up here, so that it takes the way of the kept window all the same;
+// the run's end hands the window back and holds the character read one too
+// far, as a plain read leaves them.
+ORVANE_OUT_OF_LINE std::string TokenScanner::readInRunOfOne(int& character) {
+    const TokenRun run(*this);
+    std::streambuf* const buffer = window::bufferReadInPlace(*input);
+    if (buffer != nullptr) {
+        runWindow.buffer = buffer;
+        runWindow.start = runWindow.next = window::GetArea::next(buffer);
+        runWindow.end = window::GetArea::end(buffer);
+        if (runWindow.next != runWindow.end) return readInKeptWindow(character);
+    }
     return readThroughRecognizer(character);
 }
 

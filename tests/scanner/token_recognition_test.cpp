@@ -205,7 +205,9 @@ TEST(TokenRecognitionTest, ReportsTheSamePositionsWhicheverWayTheStreamIsRead) {
 // refill come out the same: with the buffer refilled a few bytes at a time,
 // every token of the table ends at the buffer's end somewhere, and the
 // tokens, the positions after them and the final stream state match a read
-// from one large buffer.
+// from one large buffer. Windows of 17 to 33 bytes end the table's runs of
+// blanks with fewer than sixteen at hand, where a look at sixteen would
+// pass the window's end (each window is a block of its own size).
 TEST(TokenRecognitionTest, ReadsTheSameWhereverTheBufferEnds) {
     const auto trace = [](std::istream& stream, unsigned options) {
         TokenScanner scanner(stream);
@@ -222,7 +224,7 @@ TEST(TokenRecognitionTest, ReadsTheSameWhereverTheBufferEnds) {
     for (const TokenCase& c : kTokenCases) {
         std::istringstream whole(c.input);
         const std::vector<std::string> expected = trace(whole, c.options);
-        for (const std::size_t chunk : {2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u}) {
+        for (const std::size_t chunk : {2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 17u, 18u, 19u, 33u}) {
             testing::ChunkedStream chunked(c.input, chunk);
             EXPECT_EQ(trace(chunked.get(), c.options), expected) << describe(c) << ", chunks of " << chunk;
         }

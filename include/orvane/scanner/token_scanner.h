@@ -273,6 +273,7 @@ private:
     // way to all the others (token_recognition.cpp).
     bool takeFromKeptWindow(int& character, const char*& from, const char*& stop);
     std::string readInKeptWindow(int& character);
+    std::string readInRunOfOne(int& character);
     std::string readThroughRecognizer(int& character);
     // Hands what a run has taken of the window back to the stream, with the
     // held character put into the look-ahead store, so that the stream and
