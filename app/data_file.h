@@ -27,6 +27,8 @@ public:
     std::istream& stream() { return input; }
     // 0 while nothing has failed, else the errno of the failed open or read.
     int failure() const;
+    // The open file, or null when it could not be opened.
+    std::FILE* openFile() const { return file; }
     // Whether there was no such file (which reads as an empty one).
     bool missing() const { return file == nullptr && openFailure == 0; }
 

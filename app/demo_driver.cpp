@@ -8,6 +8,7 @@
 #include "app/json_element.h"
 #include "app/json_parser.h"
 #include "app/json_printer.h"
+#include "app/parallel_driver.h"
 #include "orvane/support/error.h"
 #include "support/program_name.h"
 
@@ -24,8 +25,13 @@ int applicationMain() {
     configureScannerForJSON(scanner);
     // Declared after the scanner, so it is destroyed first.
     DataFile dataFile(dataFileName);
-    scanner.attachInput(dataFile.stream());
-    printEveryValue(scanner);
+    int piecesFailure = 0;
+    PiecePlan plan;
+    if (!planPieces(dataFile.openFile(), plan) ||
+        !printEveryValueInPieces(dataFile.openFile(), plan, piecesFailure)) {
+        scanner.attachInput(dataFile.stream());
+        printEveryValue(scanner);
+    }
     if (dataFile.missing()) {
         // Most often the program was started from another directory than
         // its data's: say where it looked.
@@ -34,9 +40,10 @@ int applicationMain() {
                   << (directory.empty() ? "the current directory" : directory) << std::endl;
         return 0;
     }
-    if (dataFile.failure() == 0) return 0;
-    std::cerr << programMessagePrefix() << "cannot read " << dataFileName << ": "
-              << std::strerror(dataFile.failure()) << std::endl;
+    const int failure = dataFile.failure() != 0 ? dataFile.failure() : piecesFailure;
+    if (failure == 0) return 0;
+    std::cerr << programMessagePrefix() << "cannot read " << dataFileName << ": " << std::strerror(failure)
+              << std::endl;
     return 1;
 }
 

@@ -153,8 +153,8 @@ struct ContainerKind;
 
 template <>
 struct ContainerKind<JSONArrayMembers> {
-    static constexpr char closing = ']';
-    static constexpr const char* missingComma = kArrayNeedsCommas;
+    static constexpr char kClosing = ']';
+    static constexpr const char* kMissingComma = kArrayNeedsCommas;
     static void hold(JSONElement& element, JSONArrayMembers* members) {
         element.type = JSONArray;
         element.arrayValue = members;
@@ -163,8 +163,8 @@ struct ContainerKind<JSONArrayMembers> {
 
 template <>
 struct ContainerKind<JSONDictionaryEntries> {
-    static constexpr char closing = '}';
-    static constexpr const char* missingComma = kDictionaryNeedsCommas;
+    static constexpr char kClosing = '}';
+    static constexpr const char* kMissingComma = kDictionaryNeedsCommas;
     static void hold(JSONElement& element, JSONDictionaryEntries* entries) {
         element.type = JSONDictionary;
         element.dictionaryValue = entries;
@@ -207,12 +207,12 @@ public:
     }
 
     // The outermost level of a value, with the one guard that frees what an
-    // error leaves open: `read` reads the container at level 1 and makes of
+    // error leaves open: `Read` reads the container at level 1 and makes of
     // it what is handed on.
-    template <typename Result, Result* (*read)(JSONReader&, int)>
+    template <typename Result, Result* (*Read)(JSONReader&, int)>
     ORVANE_OUT_OF_LINE static Result* readOutermost(JSONReader& reader) {
         AbandonedOnError guard(reader.open);
-        return read(reader, 1);
+        return Read(reader, 1);
     }
 
     // The rest of an array or a dictionary after its opening token, at
@@ -253,8 +253,8 @@ private:
     template <typename Container>
     static void readMembers(JSONReader& reader, Container& container, int level) {
         bool hasMember = false;
-        while (!containerCloses(reader.scanner, hasMember, ContainerKind<Container>::closing,
-                                ContainerKind<Container>::missingComma)) {
+        while (!containerCloses(reader.scanner, hasMember, ContainerKind<Container>::kClosing,
+                                ContainerKind<Container>::kMissingComma)) {
             readMember(reader, container, level);
             hasMember = true;
         }

@@ -58,8 +58,10 @@ void appendElement(JSONOutput& output, const JSONElement* element) {
 
 }  // namespace
 
-void printJSON(const JSONElement* element) {
-    JSONOutput output(std::cout);
+void printJSON(const JSONElement* element) { printJSON(element, std::cout); }
+
+void printJSON(const JSONElement* element, std::ostream& target) {
+    JSONOutput output(target);
     appendElement(output, element);
     output.flush();
 }

@@ -4,11 +4,15 @@
 #ifndef ORVANE_APP_JSON_PRINTER_H
 #define ORVANE_APP_JSON_PRINTER_H
 
+#include <ostream>
+
 #include "app/json_element.h"
 
 namespace orvane {
 
 void printJSON(const JSONElement* element);
+// The same onto `target` in place of standard output.
+void printJSON(const JSONElement* element, std::ostream& target);
 void printJSONArray(const JSONArrayMembers* members);
 void printJSONDictionary(const JSONDictionaryEntries* entries);
 

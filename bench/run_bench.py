@@ -5,7 +5,7 @@ the ratios.
 
     cmake --preset bench && cmake --build --preset bench
     python3 bench/run_bench.py [--size 32] [--runs 5] [--out FILE]
-        [--demo LABEL=PATH ...] [--baseline COMMIT ...]
+        [--demo LABEL=PATH ...] [--baseline COMMIT ...] [--cpu-sets '12,13;11-14']
 
 More than one json-demo may be measured side by side (--demo, repeated; the
 first is the one the ratios are for), for instance this build beside a
@@ -20,7 +20,9 @@ the tools, round after round, so that drift on a busy machine falls on all
 of them alike; the median of the rounds is reported. Every shape has two
 rows: every program free to run on any CPU, and every program (with all its
 threads) held to one CPU, as taskset -c CPU does, so that a program that
-spreads its work over several CPUs shows its cost on one.
+spreads its work over several CPUs shows its cost on one. --cpu-sets adds
+rows held to sets of CPUs (json-demo reads a large file with one worker per
+CPU it may run on): --cpu-sets '12,13;11-14' gives rows on 2 and 4 CPUs.
 
 Two shapes exercise json-demo's error path, where it writes one message per
 token it rejects and reads on: error-heavy records (null, negative numbers
@@ -82,8 +84,20 @@ def parse_args():
     parser.add_argument("--pin", type=int, default=None,
                         help="the CPU of the one-CPU rows (default: the one idle longest over half a second at the start)")
     parser.add_argument("--rows", default="any,one", help="any (any CPU), one (one CPU) or both (default any,one)")
+    parser.add_argument("--cpu-sets", default="",
+                        help="more rows, each held to a set of CPUs as taskset -c holds a program: sets separated "
+                             "by ';', each a list like 12,13 or 11-14 (for json-demo's workers on 2 and 4 CPUs)")
     parser.add_argument("--out", default=str(ROOT / "build" / "bench" / "results.md"), help="report file")
     return parser.parse_args()
+
+
+def cpu_set(text):
+    """A list of CPUs such as 11-14 or 12,13 as a sorted tuple."""
+    held = set()
+    for part in text.split(","):
+        first, _, last = part.strip().partition("-")
+        held.update(range(int(first), int(last or first) + 1))
+    return tuple(sorted(held))
 
 
 def log(line):
@@ -103,13 +117,16 @@ def main():
     if "one" in row_kinds and args.pin is None:
         args.pin = quietest_cpu()
     cpus = [None if r == "any" else args.pin for r in row_kinds]
+    cpus += [cpu_set(text) for text in args.cpu_sets.split(";") if text.strip()]
     workdir = Path(args.data_dir).resolve() / "work"
     workdir.mkdir(parents=True, exist_ok=True)
 
     report = ["# json-demo and its peers", "",
               f"{args.size:g} MiB per shape, seed {args.seed}, median of {args.runs} alternating rounds; "
               f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, {os.cpu_count()} CPUs"
-              + (f"; the one-CPU rows on CPU {args.pin}." if args.pin in cpus else "."), "",
+              + (f"; the one-CPU rows on CPU {args.pin}" if args.pin in cpus else "")
+              + "".join(f"; the {len(c)}-CPU rows on CPUs {','.join(map(str, c))}"
+                        for c in cpus if isinstance(c, tuple)) + ".", "",
               "Command: `" + " ".join(["python3", "bench/run_bench.py"] + sys.argv[1:]) + "`", ""]
     report += [f"- {tool.name}: `{tool.shown_command()}`" for tool in tools] + [""]
 

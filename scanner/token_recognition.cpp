@@ -481,5 +481,32 @@ TokenScanner::TokenRun::~TokenRun() {
     scanner.settleWindow();
 }
 
+int TokenScanner::charactersHeldAtTokenStart() {
+    if (!pushedBackTokens.isEmpty()) return -1;
+    // The stream's position counts only once what a run keeps of its window
+    // is handed back, before the blanks are passed and after.
+    settleWindow();
+    // With token positions counted, the blanks are left for the next token,
+    // which counts them.
+    if (whitespaceSkipping && !positionsCounted) {
+        static_cast<void>(CharacterSource(*input, pushedBackChars, runWindow).skipBlanks([](auto&&...) {}));
+    }
+    settleWindow();
+    // Every character held was read from the stream, and they are held in
+    // the order they came in; a held end of input stands at the stream's end.
+    // Mostly none is held, or the one after a number.
+    if (pushedBackChars.isEmpty()) return 0;
+    if (pushedBackChars.size() == 1) return pushedBackChars.peek() == -1 ? 0 : 1;
+    int held = 0;
+    Stack<int> taken;
+    while (!pushedBackChars.isEmpty()) {
+        const int ch = pushedBackChars.pop();
+        if (ch != -1) ++held;
+        taken.push(ch);
+    }
+    while (!taken.isEmpty()) pushedBackChars.push(taken.pop());
+    return held;
+}
+
 }  // namespace ORVANE_SCANNER_BUILD
 }  // namespace orvane

@@ -39,7 +39,8 @@ class Tool:
         self.is_demo = is_demo  # one of the json-demo builds
 
     def run(self, data, workdir, sink_path, cpu=None):
-        """Runs once, on any CPU or (cpu given) on that one alone."""
+        """Runs once, on any CPU or (cpu given: one CPU or a set of them) on
+        those alone."""
         if self.reads_cwd_file:
             link = workdir / DATA_FILE_NAME
             if link.is_symlink() or link.exists():
@@ -52,7 +53,8 @@ class Tool:
             cwd = None
         # What taskset -c CPU does: the affinity is inherited by the program
         # and every thread it starts.
-        preexec = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
+        held = ({cpu} if isinstance(cpu, int) else set(cpu)) if cpu is not None else None
+        preexec = (lambda: os.sched_setaffinity(0, held)) if held is not None else None
         # The program is started through /usr/bin/time: a child forked from
         # this (much larger) interpreter would count the interpreter's pages
         # in its own peak RSS, which survives exec. The CPU time comes from

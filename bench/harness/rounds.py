@@ -23,13 +23,23 @@ class Sample(NamedTuple):
 
 
 class Row(NamedTuple):
-    """A row of the report: a shape, run on any CPU or on one CPU alone."""
+    """A row of the report: a shape, run on any CPU, on one CPU alone or on a
+    set of CPUs."""
 
     shape: str
-    cpu: int = None  # the one CPU every program of the row ran on
+    cpu: object = None  # the one CPU (an int) or the CPUs (a tuple) every program of the row ran on
+
+    def cpus(self):
+        """The CPUs the row is held to, as a set, or None for any."""
+        if self.cpu is None:
+            return None
+        return {self.cpu} if isinstance(self.cpu, int) else set(self.cpu)
 
     def label(self):
-        return self.shape if self.cpu is None else f"{self.shape}, 1 CPU"
+        if self.cpu is None:
+            return self.shape
+        count = len(self.cpus())
+        return f"{self.shape}, {count} CPU" + ("" if count == 1 else "s")
 
 
 def data_file(args, shape, size_mib):
@@ -155,7 +165,7 @@ def measure(tools, data, workdir, sink, runs, rows):
     for round_no in range(runs):
         turn = round_no % len(pairs)
         for row, tool in pairs[turn:] + pairs[:turn]:
-            run = tool.run(data, workdir, sink_path, row.cpu)
+            run = tool.run(data, workdir, sink_path, row.cpus())
             if run.code != 0:
                 raise SystemExit(f"{tool.name} failed with exit status {run.code} on {data}")
             samples[(row, tool.name)].append(run)

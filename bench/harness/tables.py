@@ -38,9 +38,11 @@ def report_tables(results, sizes, tools, sink):
         ["shape"] + names, per_tool(lambda row, s: fmt(mbps(sizes[row.shape], s.cpu))))
     lines += [""] + markdown_table("Seconds, wall / CPU (median):", ["shape"] + names,
                                    per_tool(lambda row, s: f"{s.wall:.3f} / {s.cpu:.3f}"))
-    unpinned = [row for row in results if row.cpu is None]
-    lines += [""] + markdown_table("Peak RSS, MiB (on any CPU):", ["shape"] + names,
-                                   per_tool(lambda row, s: fmt(s.rss / 1024, 1), unpinned))
+    # The one-CPU rows only repeat the any-CPU figures of a one-thread
+    # program; a program with threads shows its memory on each set of CPUs.
+    shown = [row for row in results if row.cpu is None or not isinstance(row.cpu, int)]
+    lines += [""] + markdown_table("Peak RSS, MiB (on any CPU, and on each set of CPUs):", ["shape"] + names,
+                                   per_tool(lambda row, s: fmt(s.rss / 1024, 1), shown))
     demos = [t.name for t in tools if t.is_demo]
     if demos:
         ours = demos[0]

@@ -207,6 +207,16 @@ public:
         TokenScanner& scanner;
     };
 
+    /// For a reader that splits one input between several scanners: passes
+    /// the whitespace before the next token, as readToken does with
+    /// whitespace skipping on, and tells how many characters before the
+    /// stream's read position that token begins: the characters read from the
+    /// stream and held back (a held end of input counts none). -1 when a token
+    /// is pushed back, as then no one place of the input stands for what the
+    /// scanner reads next. With token positions enabled the whitespace is
+    /// not passed, so that the next token counts it.
+    int charactersHeldAtTokenStart();
+
     /// Reads the next token and gives it back: false at end of input.
     bool moreTokensAvailable();
     /// The stream's read position, less the length of one pushed-back token;
