@@ -399,7 +399,7 @@ ORVANE_IN_LINE bool TokenScanner::takeFromKeptWindow(int& character, const char*
 ORVANE_IN_LINE std::string TokenScanner::readInKeptWindow(int& character) {
     const char* from = nullptr;
     const char* stop = nullptr;
-    if (!takeFromKeptWindow(character, from, stop)) return readThroughRecognizer(character);
+    if (!takeFromKeptWindow(character, from, stop)) return readOneCharacterAtATime(character);
     if (character >= 0) return std::string();
     return window::runText(from, stop, runWindow.end);
 }
@@ -412,7 +412,7 @@ std::string TokenScanner::readTokenOrCharacter(int& character) {
     if (runWindow.next != runWindow.end && plainRules && pushedBackChars.isEmpty())
         return readInKeptWindow(character);
     if (!runWindow.kept && plainRules && pushedBackChars.isEmpty()) return readInRunOfOne(character);
-    return readThroughRecognizer(character);
+    return readOneCharacterAtATime(character);
 }
 
 // A token read outside a run is read in a run of its own, from the window
@@ -428,10 +428,10 @@ ORVANE_OUT_OF_LINE std::string TokenScanner::readInRunOfOne(int& character) {
         runWindow.end = window::GetArea::end(buffer);
         if (runWindow.next != runWindow.end) return readInKeptWindow(character);
     }
-    return readThroughRecognizer(character);
+    return readOneCharacterAtATime(character);
 }
 
-ORVANE_OUT_OF_LINE std::string TokenScanner::readThroughRecognizer(int& character) {
+ORVANE_OUT_OF_LINE std::string TokenScanner::readOneCharacterAtATime(int& character) {
     return Recognizer(*this).readTokenOrCharacter(character);
 }
 

@@ -277,7 +277,7 @@ private:
     bool takeFromKeptWindow(int& character, const char*& from, const char*& stop);
     std::string readInKeptWindow(int& character);
     std::string readInRunOfOne(int& character);
-    std::string readThroughRecognizer(int& character);
+    std::string readOneCharacterAtATime(int& character);
     // Hands what a run has taken of the window back to the stream, with the
     // held character put into the look-ahead store, so that the stream and
     // the scanner stand as after plain reads (token_recognition.cpp).
