@@ -32,23 +32,13 @@
 #include "orvane/collections/stack.h"
 #include "orvane/collections/vector.h"
 
+#include "memory_report.h"
+
 namespace {
 
 using orvane::Map;
 using orvane::Stack;
 using orvane::Vector;
-
-void report(const char* when) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    std::string rss;
-    std::string size;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) rss = line.substr(6);
-        if (line.rfind("VmSize:", 0) == 0) size = line.substr(7);
-    }
-    std::printf("%-14s resident %s, address space %s\n", when, rss.c_str(), size.c_str());
-}
 
 // A map of 500 string keys to vectors, and a stack, made and freed.
 void shortLivedWork() {

@@ -14,21 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-void report(const char* when) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    std::string rss;
-    std::string size;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) rss = line.substr(6);
-        if (line.rfind("VmSize:", 0) == 0) size = line.substr(7);
-    }
-    std::printf("%-14s resident %s, address space %s\n", when, rss.c_str(), size.c_str());
-}
-
-}  // namespace
+#include "memory_report.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
