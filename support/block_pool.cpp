@@ -68,8 +68,9 @@ constexpr std::chrono::milliseconds kPeakLife{1000};
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
-// frees more than it makes passes the rest on. (Growing it for a reserve
-// that ran over and then ran dry was even in time.)
+// frees more than it makes passes the rest on. A reserve of 1 MiB (or one
+// grown so) is 1 % faster on nested documents, but holds all that a thread
+// that lives on makes and frees, which then never gives its memory back.
 constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
 constexpr int kReserveLeastBlocks = 16;
 // How many blocks an overflowing reserve sorts back into their chunks at
