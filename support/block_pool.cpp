@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -57,28 +58,25 @@ constexpr std::size_t kChunksPerRegion = 16;
 constexpr std::size_t kRegionBytes = kChunkBytes * kChunksPerRegion;
 constexpr std::size_t kChunkHeaderBytes = 64;
 // The regions keep free chunks up to this many bytes, or up to the most the
-// pools have had in use lately: that peak holds for kPeakLife after it was
-// last reached, while chunks are still being taken. So a program that makes
-// and frees large values one after the other does not give their memory back
-// and fault it in again for each (a third more page faults, and 4 to 7 % in
-// time, on documents of several MB), and a thread that frees a large
-// container gets its memory back as it frees it, if the container was made
-// more than kPeakLife before, or else at the first visit of any thread to
-// the depot after that.
+// pools had in use lately (a peak that lapses kPeakLife after it was last
+// reached or a chunk last taken): so large values made and freed one after
+// the other reuse their memory (else a third more page faults and 4 to 7 %
+// in time on documents of several MB), and a thread that frees a large
+// container gets it back within kPeakLife and a further visit to the depot.
 constexpr std::size_t kRegionKeptBytes = std::size_t{2} * 1024 * 1024;
 constexpr std::chrono::milliseconds kPeakLife{1000};
 // A thread's reserve of one class holds about this many bytes, and at least
 // kReserveLeastBlocks blocks: enough that a thread making and freeing values
 // of a few thousand blocks keeps them all, and bounded, so that one that
-// frees more than it makes passes the rest on. (Doubling it, up to twice,
-// for a thread whose reserve ran over and then ran dry was even in time on
-// documents of several MB over 21 alternating runs.)
+// frees more than it makes passes the rest on. A reserve of 1 MiB (or one
+// grown so) is 1 % faster on nested documents, but holds all that a thread
+// that lives on makes and frees, which then never gives its memory back.
 constexpr std::size_t kReserveBytes = std::size_t{256} * 1024;
 constexpr int kReserveLeastBlocks = 16;
 // How many blocks an overflowing reserve sorts back into their chunks at
 // once: about this many bytes, at least kReserveLeastBlocks, at most half
-// the reserve. They are its newest, still in the nearest caches; sorting up
-// to half a reserve at once would reach blocks that have mostly left them.
+// the reserve. They are its newest, still in the nearest caches (sorting
+// all but half a reserve back at once costs nested documents 1 %).
 constexpr std::size_t kSortedBytes = 8192;
 // A thread looks whether the peak has lapsed once in this many visits to the
 // depot, so that the clock is read seldom.
@@ -123,17 +121,13 @@ int sortedAtOnce(int cls, int limit) {
 
 int cutAtOnce(int cls) { return std::max(static_cast<int>(kCutBytes / slotOfClass(cls)), 1); }
 
-PoolMode decideMode() {
+PoolMode mode() {
 #ifdef ORVANE_POISONED_POOLS
     return PoolMode::kPoisoned;
 #else
-    return sanitizerWatchesAllocations() ? PoolMode::kPlain : PoolMode::kPooled;
-#endif
-}
-
-PoolMode mode() {
-    static const PoolMode decided = decideMode();
+    static const PoolMode decided = sanitizerWatchesAllocations() ? PoolMode::kPlain : PoolMode::kPooled;
     return decided;
+#endif
 }
 
 // The link inside a free block. In the poisoned pools a free block is
@@ -207,8 +201,6 @@ struct Region {
     std::size_t returnedCount;
     std::size_t fresh;  // the index of the first chunk never handed out
     RegionList list;
-
-    std::size_t freeChunks() const { return returnedCount + (kChunksPerRegion - fresh); }
 };
 
 template <typename Node>
@@ -236,6 +228,18 @@ void unlink(Node*& head, Node* node) {
         head = node->next;
     }
     if (node->next != nullptr) node->next->prev = node->prev;
+}
+
+// A chunk or a region is on one of two lists, or on neither (its list
+// field: 1, 2 or 0); it moves to the one `target` names.
+template <typename Node, typename Which>
+void moveToList(Node*& first, Node*& second, Node* node, Which target) {
+    if (target == node->list) return;
+    if (node->list == Which{1}) unlink(first, node);
+    if (node->list == Which{2}) unlink(second, node);
+    if (target == Which{1}) pushFront(first, node);
+    if (target == Which{2}) pushFront(second, node);
+    node->list = target;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -298,14 +302,6 @@ void unlockAllAfterFork() {
 }
 #endif
 
-Shared* makeShared(void* storage) {
-    auto* pools = new (storage) Shared();
-#if !defined(_WIN32)
-    pthread_atfork(lockAllForFork, unlockAllAfterFork, unlockAllAfterFork);
-#endif
-    return pools;
-}
-
 // Never destroyed: a static object's destructor or a thread that outlives
 // main may still free blocks. Made on first use, so it is ready for any
 // static object's constructor that allocates, whatever the order the files'
@@ -313,7 +309,13 @@ Shared* makeShared(void* storage) {
 // constant expression, so it cannot be constant-initialised everywhere).
 Shared& shared() {
     alignas(Shared) static unsigned char storage[sizeof(Shared)];
-    static Shared* const made = makeShared(storage);
+    static Shared* const made = [] {
+        auto* pools = new (storage) Shared();
+#if !defined(_WIN32)
+        pthread_atfork(lockAllForFork, unlockAllAfterFork, unlockAllAfterFork);
+#endif
+        return pools;
+    }();
     return *made;
 }
 
@@ -327,28 +329,19 @@ bool endingOnError = false;
 
 // The region onto the list its free chunks call for.
 void relistRegion(RegionStore& regions, Region* region) {
-    const std::size_t available = region->freeChunks();
+    const std::size_t available = region->returnedCount + (kChunksPerRegion - region->fresh);
     const RegionList target = available == kChunksPerRegion ? RegionList::kIdle
                               : available > 0               ? RegionList::kPartial
                                                             : RegionList::kNone;
-    if (target == region->list) return;
-    if (region->list == RegionList::kPartial) unlink(regions.partial, region);
-    if (region->list == RegionList::kIdle) unlink(regions.idle, region);
-    if (target == RegionList::kPartial) pushFront(regions.partial, region);
-    if (target == RegionList::kIdle) pushFront(regions.idle, region);
-    region->list = target;
+    moveToList(regions.partial, regions.idle, region, target);
 }
 
 Region* newRegion(RegionStore& regions) {
-    char* base = static_cast<char*>(::operator new (kRegionBytes, std::align_val_t{kChunkBytes}));
-    Region* region = nullptr;
-    try {
-        region = new Region{base, nullptr, nullptr, nullptr, 0, 0, RegionList::kNone};
-    } catch (...) {
-        ::operator delete (base, std::align_val_t{kChunkBytes});
-        throw;
-    }
-    ASAN_POISON_MEMORY_REGION(base, kRegionBytes);
+    // The record first: if the region's memory cannot be had, it goes too.
+    auto made = std::make_unique<Region>();
+    made->base = static_cast<char*>(::operator new (kRegionBytes, std::align_val_t{kChunkBytes}));
+    Region* region = made.release();
+    ASAN_POISON_MEMORY_REGION(region->base, kRegionBytes);
 #ifdef ORVANE_POISONED_POOLS
     if (regions.regions == 0) std::atexit(reportBlocksStillOut);
 #endif
@@ -389,16 +382,12 @@ void trimRegions(RegionStore& regions, Clock::time_point now) {
     }
 }
 
-bool peakHasLapsed(Clock::time_point now) {
-    return now.time_since_epoch().count() >= store().peakLapses.load(std::memory_order_relaxed);
-}
-
 // A thread visits the depot: once the peak has lapsed, the regions are
 // trimmed to what is in use now.
 void trimIfPeakLapsed() {
     const Clock::time_point now = Clock::now();
-    if (!peakHasLapsed(now)) return;
     RegionStore& regions = store();
+    if (now.time_since_epoch().count() < regions.peakLapses.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> guard(regions.lock);
     trimRegions(regions, now);
 }
@@ -456,12 +445,7 @@ void relistChunk(Depot& depot, Chunk* chunk) {
     const ChunkList target = chunk->freeCount > 0                               ? ChunkList::kWithFree
                              : !chunk->beingCut && chunk->cut < chunk->capacity ? ChunkList::kWithRoom
                                                                                 : ChunkList::kNone;
-    if (target == chunk->list) return;
-    if (chunk->list == ChunkList::kWithFree) unlink(depot.withFree, chunk);
-    if (chunk->list == ChunkList::kWithRoom) unlink(depot.withRoom, chunk);
-    if (target == ChunkList::kWithFree) pushFront(depot.withFree, chunk);
-    if (target == ChunkList::kWithRoom) pushFront(depot.withRoom, chunk);
-    chunk->list = target;
+    moveToList(depot.withFree, depot.withRoom, chunk, target);
 }
 
 // After a chunk's blocks have come back or gone out: a chunk whose blocks
@@ -474,8 +458,7 @@ void returnOrRelistChunk(Depot& depot, Chunk* chunk) {
         relistChunk(depot, chunk);
         return;
     }
-    if (chunk->list == ChunkList::kWithFree) unlink(depot.withFree, chunk);
-    if (chunk->list == ChunkList::kWithRoom) unlink(depot.withRoom, chunk);
+    moveToList(depot.withFree, depot.withRoom, chunk, ChunkList::kNone);
     ORVANE_ASSERT(depot.freeTotal >= chunk->freeCount && depot.cutTotal >= chunk->cut && depot.chunks > 0);
     depot.freeTotal -= chunk->freeCount;
     depot.cutTotal -= chunk->cut;
@@ -485,15 +468,8 @@ void returnOrRelistChunk(Depot& depot, Chunk* chunk) {
 
 Chunk* newChunk(Depot& depot, int cls) {
     Chunk* chunk = takeChunk();
-    chunk->prev = nullptr;
-    chunk->next = nullptr;
-    chunk->freeList = nullptr;
-    chunk->freeCount = 0;
-    chunk->cut = 0;
-    chunk->capacity = static_cast<std::uint32_t>((kChunkBytes - kChunkHeaderBytes) / slotOfClass(cls));
-    chunk->cls = cls;
-    chunk->beingCut = false;
-    chunk->list = ChunkList::kNone;
+    const auto capacity = static_cast<std::uint32_t>((kChunkBytes - kChunkHeaderBytes) / slotOfClass(cls));
+    *chunk = Chunk{nullptr, nullptr, nullptr, chunk->region, 0, 0, capacity, cls, false, ChunkList::kNone};
     ++depot.chunks;
     return chunk;
 }
@@ -523,16 +499,14 @@ FreeBlock* sortIntoChunks(Depot& depot, [[maybe_unused]] int cls, FreeBlock* lis
         list = nextOf(block);
         ORVANE_ASSERT(isBlockOfClass(block, cls));
         Chunk* owner = chunkOf(block);
-        if (owner == runChunk) {
-            last = block;
-            ++run;
-            continue;
+        if (owner != runChunk) {
+            if (run > 0) addRunToChunk(depot, runChunk, first, last, run);
+            runChunk = owner;
+            first = block;
+            run = 0;
         }
-        if (run > 0) addRunToChunk(depot, runChunk, first, last, run);
-        runChunk = owner;
-        first = block;
         last = block;
-        run = 1;
+        ++run;
     }
     if (run > 0) addRunToChunk(depot, runChunk, first, last, run);
     return list;
@@ -543,6 +517,13 @@ struct Cutter {
     char* next;
     char* end;
     Chunk* chunk;
+
+    // How many blocks of the chunk are cut, counting those cut since the
+    // chunk's count was last published.
+    std::uint32_t cutSoFar(int cls) const {
+        return static_cast<std::uint32_t>(static_cast<std::size_t>(next - chunk->firstBlock()) /
+                                          slotOfClass(cls));
+    }
 };
 
 // How many copies of the reserves (one per program or shared library that
@@ -563,8 +544,7 @@ thread_local ThreadState threadState = {};
 
 void stopCutting(Depot& depot, Cutter& cutter, int cls) {
     Chunk* chunk = cutter.chunk;
-    const auto cut = static_cast<std::uint32_t>(static_cast<std::size_t>(cutter.next - chunk->firstBlock()) /
-                                                slotOfClass(cls));
+    const std::uint32_t cut = cutter.cutSoFar(cls);
     ORVANE_ASSERT(chunk->beingCut && cut >= chunk->cut && cut <= chunk->capacity);
     depot.cutTotal += cut - chunk->cut;
     chunk->cut = cut;
@@ -586,9 +566,8 @@ void returnReserves(ThreadState& thread, bool ending) {
             if (reserve.count > 0) {
                 Depot& depot = depotOf(cls);
                 std::lock_guard<std::mutex> guard(depot.lock);
-                FreeBlock* rest = sortIntoChunks(depot, cls, reserve.head, reserve.count);
+                [[maybe_unused]] FreeBlock* rest = sortIntoChunks(depot, cls, reserve.head, reserve.count);
                 ORVANE_ASSERT(rest == nullptr);
-                static_cast<void>(rest);
             }
             reserve.head = nullptr;
             reserve.count = 0;
@@ -662,12 +641,6 @@ void* takeOne(int cls) {
     return block;
 }
 
-void giveOne(int cls, FreeBlock* block) {
-    Depot& depot = depotOf(cls);
-    std::lock_guard<std::mutex> guard(depot.lock);
-    sortIntoChunks(depot, cls, block, 1);
-}
-
 // The next block of the chunk being cut, and up to `more` after it into the
 // empty reserve, so that the allocations after this one take the common
 // path. They are cut in address order, which is how they are then used.
@@ -688,7 +661,6 @@ void* cutBlocks(ThreadReserve& reserve, Cutter& cutter, std::size_t slot, int mo
     cutter.next = last;
     reserve.head = head;
     reserve.count = static_cast<int>(batch);
-    reserve.limit = std::max(reserve.limit, reserve.count);
     return block;
 }
 
@@ -763,12 +735,6 @@ void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBloc
     std::abort();
 }
 
-void* takePoisoned(int cls, std::size_t size) {
-    void* block = takeOne(cls);
-    ASAN_UNPOISON_MEMORY_REGION(block, size);
-    return block;
-}
-
 // The freed block is poisoned whole and waits among its class's last freed
 // blocks; the oldest of them goes back to its chunk.
 void givePoisoned(int cls, void* block) {
@@ -812,7 +778,9 @@ void* takeFromDepot(ThreadReserve* reserves, int cls, std::size_t size) {
     ORVANE_ASSERT(cls >= 0 && cls < kClassCount && size <= strideOfClass(cls));
     if (mode() == PoolMode::kPlain) return ::operator new(size);
 #ifdef ORVANE_POISONED_POOLS
-    return takePoisoned(cls, size);
+    void* block = takeOne(cls);
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    return block;
 #endif
     ThreadState& thread = threadState;
     if (!keepsReservesIn(thread, reserves)) return takeOne(cls);
@@ -834,7 +802,9 @@ void giveToDepot(ThreadReserve* reserves, int cls, void* block) noexcept {
     if (!keepsReservesIn(thread, reserves)) {
         // Every free of a thread that keeps no reserve comes here.
         setNext(freed, nullptr);
-        giveOne(cls, freed);
+        Depot& depot = depotOf(cls);
+        std::lock_guard<std::mutex> guard(depot.lock);
+        sortIntoChunks(depot, cls, freed, 1);
         return;
     }
     drainReserve(thread, reserves[cls], cls, freed);
@@ -869,12 +839,8 @@ PoolCounters poolCounters() {
         out += static_cast<long long>(depot.cutTotal) - static_cast<long long>(depot.freeTotal);
         std::size_t inReserve = depot.freeTotal;
         const Cutter& cutter = thread.cutters[cls];
-        if (cutter.chunk != nullptr) {
-            // Blocks cut since the chunk's count was last published.
-            out += static_cast<long long>(static_cast<std::size_t>(cutter.next - cutter.chunk->firstBlock()) /
-                                              slotOfClass(cls) -
-                                          cutter.chunk->cut);
-        }
+        // Blocks cut since the chunk's count was last published.
+        if (cutter.chunk != nullptr) out += static_cast<long long>(cutter.cutSoFar(cls) - cutter.chunk->cut);
 #ifdef ORVANE_POISONED_POOLS
         out -= depot.quarantineCount;
         inReserve += static_cast<std::size_t>(depot.quarantineCount);

@@ -1,48 +1,39 @@
 // BlockPool: free lists for the library's many small blocks.
 //
-// Every value the demo reads is a handful of small blocks: its element
-// record, the nodes of a dictionary and of each walk's copy of it, the
-// 100-slot arrays of vectors and of the walks' path stacks, the walks'
-// ranges, the comparators. They are made and freed by the million, and the
-// C library's allocator reaches its slow paths for several of those sizes.
-// So blocks of a few KiB at most (and aligned no more than max_align_t) come
-// from free lists of our own; every other block, a huge or an over-aligned
-// one, is a plain allocation, exactly as new and delete would make it.
-//
-// The owners make their blocks with new and free them with delete, like
-// any other object's: the class-level operator new and delete of a record,
-// a node or a range, or a container's own slot allocation, come here.
+// Every value the demo reads is a handful of small blocks (its element
+// record, dictionary nodes, the 100-slot arrays of vectors and path stacks,
+// the walks' ranges and comparators), made and freed by the million, and
+// the C library's allocator reaches its slow paths for several of those
+// sizes. So blocks of a few KiB at most, aligned no more than max_align_t,
+// come from free lists of our own; any other block is a plain allocation.
+// The owners make and free their blocks with new and delete (a class-level
+// operator, or a container's slot allocation), which come here.
 //
 // How the blocks are kept (block_pool.cpp holds all but the common path):
 // - Sizes are grouped into classes of one stride each (8 bytes apart up to
-//   512, then 32 apart), so a type's blocks share their class with every
-//   type of about the same size.
+//   512, then 32 apart), shared by every type of about the same size.
 // - Each thread keeps a small reserve per class: a freed block goes onto it
 //   and the next allocation of that class takes it back, with no lock and no
 //   atomic operation. That is the path inline below, and the only one.
-// - A reserve holds a bounded count of blocks. Past it the newest blocks go
-//   back to a depot shared by all threads, where each block rejoins the free
-//   list of the chunk it was cut from; an empty reserve takes a chunk's whole
-//   free list from the depot before any fresh block is cut. A block freed on
-//   another thread than the one that made it is just as good a block there.
-// - A thread that ends gives its reserve and the chunk it was cutting back
-//   to the depot (a thread_local object's destructor), whichever thread it
-//   is; a process that forks leaves its child pools it can use at once.
+// - Past a bounded count the newest blocks go back to a depot shared by all
+//   threads, where each rejoins the free list of the chunk it was cut from;
+//   an empty reserve takes a chunk's whole free list from the depot before
+//   any fresh block is cut. A block may be freed on any thread.
+// - A thread that ends, whichever it is, gives its reserve and the chunk it
+//   was cutting back to the depot (a thread_local object's destructor); a
+//   process that forks leaves its child pools it can use at once.
 // - Chunks of 128 KiB are cut from regions of 2 MiB. Free chunks go back to
 //   their region, and regions whose chunks are all free go back to the
 //   system allocator past a few MiB, or past the most the pools had in use
-//   lately while they are still being used, so that large values made one
-//   after the other reuse their memory. A second after the pools last took
-//   a chunk that allowance lapses; releaseThreadReserve() gives back all that
-//   is unused at once.
+//   lately, so that large values made one after the other reuse their
+//   memory. That allowance lapses a second after the pools last took a
+//   chunk; releaseThreadReserve() gives back all that is unused at once.
 //
-// The pools step aside, every block a plain allocation, when the process
-// runs under AddressSanitizer or MemorySanitizer: the sanitizer then sees
-// each block as its own, however this library was built. The reserves stay
-// empty, so the inline path below always falls through to the depot's,
-// which makes the plain allocation. With ORVANE_PLAIN_ALLOCATION defined
-// (the CMake option of that name, which the library's targets carry to
-// their users) the pools are compiled out altogether.
+// Under AddressSanitizer or MemorySanitizer the pools step aside: the
+// reserves stay empty, so the inline path always falls through to the
+// depot's, which makes a plain allocation the sanitizer sees as its own,
+// however this library was built. ORVANE_PLAIN_ALLOCATION (the CMake option,
+// carried to the library's users) compiles the pools out altogether.
 #ifndef ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
 #define ORVANE_SUPPORT_INTERNAL_BLOCK_POOL_H
 
@@ -61,10 +52,8 @@ constexpr std::size_t kLargestPooledAlignment = alignof(std::max_align_t);
 
 constexpr std::size_t kFineStrideLimit = 512;
 
-constexpr bool isPooled(std::size_t size, std::size_t alignment) {
+constexpr bool isPooled([[maybe_unused]] std::size_t size, [[maybe_unused]] std::size_t alignment) {
 #ifdef ORVANE_PLAIN_ALLOCATION
-    static_cast<void>(size);
-    static_cast<void>(alignment);
     return false;
 #else
     return size <= kLargestPooledSize && alignment <= kLargestPooledAlignment;
