@@ -50,6 +50,16 @@ void putAll(StringMap& map, std::initializer_list<const char*> keys) {
     for (const char* key : keys) map.put(key, nullptr);
 }
 
+// The map holds the model's entries, its keys walked in the model's order.
+void expectSameEntries(const Map<std::string, int>& map, const std::map<std::string, int>& model) {
+    std::vector<std::string> modelKeys;
+    for (const auto& entry : model) {
+        modelKeys.push_back(entry.first);
+        EXPECT_EQ(map.get(entry.first), entry.second);
+    }
+    EXPECT_EQ(keysInOrder(map), modelKeys);
+}
+
 struct ShapeCase {
     std::initializer_list<const char*> keys;
     const char* shape;
@@ -372,12 +382,7 @@ TEST(MapTest, RandomPutsAndExchangesAgreeWithAStandardMap) {
             ASSERT_EQ(findMapInvariantViolation(map), "") << "after step #" << step << " of " << key;
             ASSERT_EQ(map.size(), static_cast<int>(model.size()));
         }
-        std::vector<std::string> modelKeys;
-        for (const auto& entry : model) {
-            modelKeys.push_back(entry.first);
-            EXPECT_EQ(map.get(entry.first), entry.second);
-        }
-        EXPECT_EQ(keysInOrder(map), modelKeys);
+        expectSameEntries(map, model);
         for (int probe = 0; probe < keyRange; ++probe) {
             const std::string key = std::to_string(probe) + "x";
             EXPECT_FALSE(map.containsKey(key));
@@ -461,12 +466,7 @@ TEST(MapTest, RandomPutsAndRemovalsAgreeWithAStandardMap) {
             ASSERT_EQ(findMapInvariantViolation(map), "") << "after step #" << step << " of " << key;
             ASSERT_EQ(map.size(), static_cast<int>(model.size()));
         }
-        std::vector<std::string> modelKeys;
-        for (const auto& entry : model) {
-            modelKeys.push_back(entry.first);
-            EXPECT_EQ(map.get(entry.first), entry.second);
-        }
-        EXPECT_EQ(keysInOrder(map), modelKeys);
+        expectSameEntries(map, model);
     }
     TrackedKey::live = 0;
     {
