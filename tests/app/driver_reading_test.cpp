@@ -25,6 +25,7 @@
 #include "app/read_buffer.h"
 #include "orvane/scanner/token_scanner.h"
 #include "testkit/cout_capture.h"
+#include "tests/app/json_test_support.h"
 
 namespace orvane {
 namespace {
@@ -60,18 +61,9 @@ private:
     std::size_t position = 0;
 };
 
-std::string printedFrom(std::istream& input) {
-    TokenScanner scanner;
-    configureScannerForJSON(scanner);
-    scanner.attachInput(input);
-    CoutCapture printed;
-    printEveryValue(scanner);
-    return printed.text();
-}
-
 std::string printedFromText(const std::string& text) {
     std::istringstream input(text);
-    return printedFrom(input);
+    return printedByTheDriver(input);
 }
 
 TEST(DriverReadingTest, AReadErrorPrintsWhatAFileEndingThereWouldAndKeepsTheReason) {
@@ -81,7 +73,7 @@ TEST(DriverReadingTest, AReadErrorPrintsWhatAFileEndingThereWouldAndKeepsTheReas
         const std::string before = text.substr(0, cut);
         FailingAfter buffer(before, EIO);
         std::istream input(&buffer);
-        EXPECT_EQ(printedFrom(input), printedFromText(before)) << "cut at " << cut;
+        EXPECT_EQ(printedByTheDriver(input), printedFromText(before)) << "cut at " << cut;
         EXPECT_EQ(buffer.failure(), EIO) << "cut at " << cut;
         // The failed read is not tried again.
         EXPECT_EQ(buffer.readsAfterTheEnd, 1) << "cut at " << cut;
@@ -96,7 +88,7 @@ TEST(DriverReadingTest, TheReasonIsTheFailuresErrnoOrElseAnInputOutputError) {
     for (const Case& c : {Case{EISDIR, EISDIR}, Case{EACCES, EACCES}, Case{0, EIO}}) {
         FailingAfter buffer("[1]", c.set);
         std::istream input(&buffer);
-        EXPECT_EQ(printedFrom(input), "[1]\n\nEverything's been read in and printed out.\n");
+        EXPECT_EQ(printedByTheDriver(input), "[1]\n\nEverything's been read in and printed out.\n");
         EXPECT_EQ(buffer.failure(), c.kept) << c.set;
     }
 }
@@ -115,7 +107,7 @@ TEST(DriverReadingTest, AFailedReadEndsTheInputForGood) {
 TEST(DriverReadingTest, AnInputThatEndsIsNoFailure) {
     FailingAfter buffer("[1] 2", 0, false);
     std::istream input(&buffer);
-    EXPECT_EQ(printedFrom(input), "[1]\n2\n\nEverything's been read in and printed out.\n");
+    EXPECT_EQ(printedByTheDriver(input), "[1]\n2\n\nEverything's been read in and printed out.\n");
     EXPECT_EQ(buffer.failure(), 0);
 }
 
@@ -152,12 +144,12 @@ TEST_F(DataFileTest, AFileIsReadWholeAndAMissingOneAsEmpty) {
     for (int i = 0; i < 20000; ++i) text += "[" + std::to_string(i) + "]\n";
     std::ofstream(path("data")) << text;
     DataFile present(path("data").c_str());
-    EXPECT_EQ(printedFrom(present.stream()), printedFromText(text));
+    EXPECT_EQ(printedByTheDriver(present.stream()), printedFromText(text));
     EXPECT_EQ(present.failure(), 0);
     EXPECT_FALSE(present.missing());
 
     DataFile missing(path("missing").c_str());
-    EXPECT_EQ(printedFrom(missing.stream()), printedFromText(""));
+    EXPECT_EQ(printedByTheDriver(missing.stream()), printedFromText(""));
     EXPECT_EQ(missing.failure(), 0);
     EXPECT_TRUE(missing.missing());
 }
@@ -171,7 +163,7 @@ TEST_F(DataFileTest, AFileThatCannotBeReadReadsAsEmptyWithTheReason) {
     };
     for (const Case& c : {Case{"directory", EISDIR}, Case{"loop", ELOOP}}) {
         DataFile file(path(c.name).c_str());
-        EXPECT_EQ(printedFrom(file.stream()), printedFromText("")) << c.name;
+        EXPECT_EQ(printedByTheDriver(file.stream()), printedFromText("")) << c.name;
         EXPECT_EQ(file.failure(), c.reason) << c.name;
         EXPECT_FALSE(file.missing()) << c.name;
     }
@@ -208,7 +200,7 @@ TEST_F(DataFileTest, ASignalThatInterruptsAReadIsNoFailure) {
     });
     {
         DataFile file(path("data").c_str());
-        EXPECT_EQ(printedFrom(file.stream()), printedFromText("[1] 2"));
+        EXPECT_EQ(printedByTheDriver(file.stream()), printedFromText("[1] 2"));
         EXPECT_EQ(file.failure(), 0);
     }
     writer.join();

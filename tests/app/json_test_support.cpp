@@ -1,5 +1,6 @@
 #include "tests/app/json_test_support.h"
 
+#include "app/demo_driver.h"
 #include "app/json_parser.h"
 #include "app/json_printer.h"
 #include "orvane/scanner/token_scanner.h"
@@ -25,6 +26,15 @@ std::vector<std::string> readAllValues(const std::string& text) {
         }
     }
     return lines;
+}
+
+std::string printedByTheDriver(std::istream& input) {
+    TokenScanner scanner;
+    configureScannerForJSON(scanner);
+    scanner.attachInput(input);
+    CoutCapture printed;
+    printEveryValue(scanner);
+    return printed.text();
 }
 
 }  // namespace orvane

@@ -22,6 +22,7 @@
 #include "app/json_parser.h"
 #include "orvane/scanner/token_scanner.h"
 #include "testkit/cout_capture.h"
+#include "tests/app/json_test_support.h"
 
 namespace orvane {
 namespace {
@@ -48,12 +49,7 @@ private:
 
 std::string byOneThread(const fs::path& path) {
     std::ifstream input(path);
-    TokenScanner scanner;
-    configureScannerForJSON(scanner);
-    scanner.attachInput(input);
-    CoutCapture printed;
-    printEveryValue(scanner);
-    return printed.text();
+    return printedByTheDriver(input);
 }
 
 std::string byWorkers(const fs::path& path, FileOffset pieceSize, int workers) {
