@@ -121,12 +121,24 @@ int sortedAtOnce(int cls, int limit) {
 
 int cutAtOnce(int cls) { return std::max(static_cast<int>(kCutBytes / slotOfClass(cls)), 1); }
 
+#ifndef ORVANE_POISONED_POOLS
+// Looked up on a thread's first visit to the depot and kept, with no guard
+// of a static: a fork while another thread held that guard would leave it
+// held for ever in the child. Threads that look at once find the same.
+enum : std::uint8_t { kModeUnknown, kModePooled, kModePlain };
+std::atomic<std::uint8_t> decidedMode{kModeUnknown};
+#endif
+
 PoolMode mode() {
 #ifdef ORVANE_POISONED_POOLS
     return PoolMode::kPoisoned;
 #else
-    static const PoolMode decided = sanitizerWatchesAllocations() ? PoolMode::kPlain : PoolMode::kPooled;
-    return decided;
+    std::uint8_t decided = decidedMode.load(std::memory_order_relaxed);
+    if (decided == kModeUnknown) {
+        decided = sanitizerWatchesAllocations() ? kModePlain : kModePooled;
+        decidedMode.store(decided, std::memory_order_relaxed);
+    }
+    return decided == kModePlain ? PoolMode::kPlain : PoolMode::kPooled;
 #endif
 }
 
@@ -278,7 +290,24 @@ struct Shared {
     Depot depots[kClassCount];
 };
 
-Shared& shared();
+// Made before any code runs (its constructor is a constant expression, so
+// it needs no guard of a static that a fork could leave held in the child,
+// and any static object's constructor may allocate), and never destroyed:
+// a static object's destructor or a thread that outlives main may still
+// free blocks.
+union SharedStorage {
+    Shared pools;
+    constexpr SharedStorage() : pools() {}
+    ~SharedStorage() {}
+};
+#if defined(__clang__)
+[[clang::require_constant_initialization]]
+#elif defined(__GNUC__) && __GNUC__ >= 10
+__constinit
+#endif
+SharedStorage sharedStorage;
+
+Shared& shared() { return sharedStorage.pools; }
 void setUpFarewell();
 
 #if !defined(_WIN32)
@@ -300,24 +329,14 @@ void unlockAllAfterFork() {
     pools.store.lock.unlock();
     for (int cls = kClassCount - 1; cls >= 0; --cls) pools.depots[cls].lock.unlock();
 }
-#endif
 
-// Never destroyed: a static object's destructor or a thread that outlives
-// main may still free blocks. Made on first use, so it is ready for any
-// static object's constructor that allocates, whatever the order the files'
-// static objects are made in (not every thread library makes a mutex in a
-// constant expression, so it cannot be constant-initialised everywhere).
-Shared& shared() {
-    alignas(Shared) static unsigned char storage[sizeof(Shared)];
-    static Shared* const made = [] {
-        auto* pools = new (storage) Shared();
-#if !defined(_WIN32)
-        pthread_atfork(lockAllForFork, unlockAllAfterFork, unlockAllAfterFork);
+// Registered as the program's (or the shared library's) static objects are
+// made, before main or as the library is loaded, so before another thread
+// can hold a lock of the pools; the C library drops them when a shared
+// library that holds them is closed.
+const bool forkHandlersRegistered =
+    pthread_atfork(lockAllForFork, unlockAllAfterFork, unlockAllAfterFork) == 0;
 #endif
-        return pools;
-    }();
-    return *made;
-}
 
 RegionStore& store() { return shared().store; }
 Depot& depotOf(int cls) { return shared().depots[cls]; }

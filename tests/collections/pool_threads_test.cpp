@@ -264,6 +264,32 @@ TEST(PoolForkTest, ChildrenOfAThreadedProgramUseTheContainersAtOnce) {
     EXPECT_EQ(failed, 0);
 }
 
+// A fork may come while another thread makes its first container, when
+// nothing of the pools has been used yet: the child must find them whole
+// and free, with no lock or guard of theirs held by a thread it lacks. Each
+// run is a fresh program (fork_at_first_use.cpp).
+TEST(PoolForkTest, ForksAsOtherThreadsFirstUseThePools) {
+    if (pooling::poolMode() == pooling::PoolMode::kPlain) GTEST_SKIP() << "every block a plain allocation";
+    int hung = 0;
+    int failed = 0;
+    for (int run = 0; run < 40; ++run) {
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            execl(ORVANE_FORK_AT_FIRST_USE, ORVANE_FORK_AT_FIRST_USE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << WTERMSIG(status);
+        ASSERT_NE(WEXITSTATUS(status), 127) << "could not run " << ORVANE_FORK_AT_FIRST_USE;
+        if (WEXITSTATUS(status) == 2) ++hung;
+        if (WEXITSTATUS(status) != 0 && ++failed == 3) break;  // a hung child takes 10 s
+    }
+    EXPECT_EQ(hung, 0);
+    EXPECT_EQ(failed, 0);
+}
+
 }  // namespace
 #endif
 }  // namespace orvane
