@@ -290,6 +290,7 @@ struct Shared {
     Depot depots[kClassCount];
 };
 
+#if !defined(_WIN32)
 // Made before any code runs (its constructor is a constant expression, so
 // it needs no guard of a static that a fork could leave held in the child,
 // and any static object's constructor may allocate), and never destroyed:
@@ -308,6 +309,17 @@ __constinit
 SharedStorage sharedStorage;
 
 Shared& shared() { return sharedStorage.pools; }
+#else
+// Windows' thread library makes no mutex in a constant expression, and a
+// program there does not fork: the state is made on first use, so that it
+// is ready for any static object's constructor that allocates, and never
+// destroyed.
+Shared& shared() {
+    alignas(Shared) static unsigned char storage[sizeof(Shared)];
+    static Shared* const made = new (storage) Shared();
+    return *made;
+}
+#endif
 void setUpFarewell();
 
 #if !defined(_WIN32)
