@@ -1,13 +1,14 @@
 // The depot behind the threads' reserves, the chunks and regions the blocks
 // are cut from, and the poisoned pools (see block_pool.h).
 //
-// Locks: one per class for its depot, one for the regions. A class's lock
-// may be held while the regions' is taken, never the other way round, and
-// no two classes' locks are held at once but by a fork, which takes them
-// all in class order and then the regions'. Every field of a chunk's header
-// is read and written under its class's lock, except by the one thread that
-// is cutting the chunk, which keeps its place in its own state and publishes
-// it under the lock when it stops.
+// Locks: kDepotLocks for the classes' depots (a class's lock is the one its
+// number falls on, counted round), one for the regions. A class's lock may
+// be held while the regions' is taken, never the other way round, and no
+// two depot locks are held at once but by a fork, which takes them all in
+// order and then the regions'. Every field of a chunk's header is read and
+// written under its class's lock, except by the one thread that is cutting
+// the chunk, which keeps its place in its own state and publishes it under
+// the lock when it stops.
 #include "orvane/support/internal/block_pool.h"
 
 #include <algorithm>
@@ -272,6 +273,8 @@ struct RegionStore {
 };
 
 struct Depot {
+    // This class's lock, and that of the larger classes whose numbers fall
+    // on it (those of classes from kDepotLocks up are not used).
     std::mutex lock;
     Chunk* withFree = nullptr;
     Chunk* withRoom = nullptr;
@@ -284,6 +287,15 @@ struct Depot {
     int quarantineCount = 0;
 #endif
 };
+
+// The classes share their depots' locks, so that a fork holds fewer than
+// the 64 locks at once that ThreadSanitizer can follow in a thread (with
+// one lock per class, every fork under it ends in its failed check), with
+// room for the program's own. The classes most used, the smaller ones, each
+// have a lock of their own; a thread holds its class's lock only for a few
+// steps of a reserve that ran empty or over, so a shared one is seldom met.
+constexpr int kDepotLocks = 48;
+static_assert(kDepotLocks + 1 < 64 && kDepotLocks <= kClassCount, "a fork takes fewer than 64 locks");
 
 struct Shared {
     RegionStore store;
@@ -332,14 +344,14 @@ void setUpFarewell();
 void lockAllForFork() {
     setUpFarewell();
     Shared& pools = shared();
-    for (Depot& depot : pools.depots) depot.lock.lock();
+    for (int lock = 0; lock < kDepotLocks; ++lock) pools.depots[lock].lock.lock();
     pools.store.lock.lock();
 }
 
 void unlockAllAfterFork() {
     Shared& pools = shared();
     pools.store.lock.unlock();
-    for (int cls = kClassCount - 1; cls >= 0; --cls) pools.depots[cls].lock.unlock();
+    for (int lock = kDepotLocks - 1; lock >= 0; --lock) pools.depots[lock].lock.unlock();
 }
 
 // Registered as the program's (or the shared library's) static objects are
@@ -352,6 +364,7 @@ const bool forkHandlersRegistered =
 
 RegionStore& store() { return shared().store; }
 Depot& depotOf(int cls) { return shared().depots[cls]; }
+std::mutex& lockOf(int cls) { return shared().depots[cls % kDepotLocks].lock; }
 
 #ifdef ORVANE_POISONED_POOLS
 void reportBlocksStillOut();
@@ -596,7 +609,7 @@ void returnReserves(ThreadState& thread, bool ending) {
             ORVANE_ASSERT(reserve.count >= 0 && reserve.count <= reserve.limit);
             if (reserve.count > 0) {
                 Depot& depot = depotOf(cls);
-                std::lock_guard<std::mutex> guard(depot.lock);
+                std::lock_guard<std::mutex> guard(lockOf(cls));
                 [[maybe_unused]] FreeBlock* rest = sortIntoChunks(depot, cls, reserve.head, reserve.count);
                 ORVANE_ASSERT(rest == nullptr);
             }
@@ -609,7 +622,7 @@ void returnReserves(ThreadState& thread, bool ending) {
         Cutter& cutter = thread.cutters[cls];
         if (cutter.chunk == nullptr) continue;
         Depot& depot = depotOf(cls);
-        std::lock_guard<std::mutex> guard(depot.lock);
+        std::lock_guard<std::mutex> guard(lockOf(cls));
         stopCutting(depot, cutter, cls);
     }
 }
@@ -654,7 +667,7 @@ bool keepsReservesIn(ThreadState& thread, ThreadReserve* reserves) {
 // One block, for a thread that keeps no reserve, and the poisoned pools.
 void* takeOne(int cls) {
     Depot& depot = depotOf(cls);
-    std::lock_guard<std::mutex> guard(depot.lock);
+    std::lock_guard<std::mutex> guard(lockOf(cls));
     if (Chunk* chunk = depot.withFree) {
         FreeBlock* block = chunk->freeList;
         chunk->freeList = nextOf(block);
@@ -706,7 +719,7 @@ void* fillReserve(ThreadState& thread, ThreadReserve& reserve, int cls) {
     if (cutter.next != cutter.end) return cutBlocks(reserve, cutter, slot, cutAtOnce(cls));
     if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
-    std::lock_guard<std::mutex> guard(depot.lock);
+    std::lock_guard<std::mutex> guard(lockOf(cls));
     if (Chunk* chunk = depot.withFree) {
         // The chunk's whole free list becomes the reserve: its blocks lie
         // together, and nothing is walked under the lock. A longer list than
@@ -749,7 +762,7 @@ void drainReserve(ThreadState& thread, ThreadReserve& reserve, int cls, FreeBloc
     const int kept = std::min(reserve.count, limit) - sortedAtOnce(cls, limit);
     if (++thread.depotVisits % kVisitsPerLapseCheck == 0) trimIfPeakLapsed();
     Depot& depot = depotOf(cls);
-    std::lock_guard<std::mutex> guard(depot.lock);
+    std::lock_guard<std::mutex> guard(lockOf(cls));
     reserve.head = sortIntoChunks(depot, cls, reserve.head, reserve.count - kept);
     reserve.count = kept;
     reserve.limit = limit;
@@ -772,7 +785,7 @@ void givePoisoned(int cls, void* block) {
     if (__asan_address_is_poisoned(block) != 0) reportBadFree(block, strideOfClass(cls));
     ASAN_POISON_MEMORY_REGION(block, slotOfClass(cls));
     Depot& depot = depotOf(cls);
-    std::lock_guard<std::mutex> guard(depot.lock);
+    std::lock_guard<std::mutex> guard(lockOf(cls));
     FreeBlock* oldest = depot.quarantine[depot.quarantineNext];
     depot.quarantine[depot.quarantineNext] = static_cast<FreeBlock*>(block);
     depot.quarantineNext = (depot.quarantineNext + 1) % kQuarantined;
@@ -788,7 +801,7 @@ void reportBlocksStillOut() {
     std::size_t total = 0;
     for (int cls = 0; cls < kClassCount; ++cls) {
         Depot& depot = depotOf(cls);
-        std::lock_guard<std::mutex> guard(depot.lock);
+        std::lock_guard<std::mutex> guard(lockOf(cls));
         const std::size_t out =
             depot.cutTotal - depot.freeTotal - static_cast<std::size_t>(depot.quarantineCount);
         if (out == 0) continue;
@@ -834,7 +847,7 @@ void giveToDepot(ThreadReserve* reserves, int cls, void* block) noexcept {
         // Every free of a thread that keeps no reserve comes here.
         setNext(freed, nullptr);
         Depot& depot = depotOf(cls);
-        std::lock_guard<std::mutex> guard(depot.lock);
+        std::lock_guard<std::mutex> guard(lockOf(cls));
         sortIntoChunks(depot, cls, freed, 1);
         return;
     }
@@ -866,7 +879,7 @@ PoolCounters poolCounters() {
     long long out = 0;
     for (int cls = 0; cls < kClassCount; ++cls) {
         Depot& depot = depotOf(cls);
-        std::lock_guard<std::mutex> guard(depot.lock);
+        std::lock_guard<std::mutex> guard(lockOf(cls));
         out += static_cast<long long>(depot.cutTotal) - static_cast<long long>(depot.freeTotal);
         std::size_t inReserve = depot.freeTotal;
         const Cutter& cutter = thread.cutters[cls];
