@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "forked_child.h"
 #include "orvane/collections/map.h"
 
 int main() {
@@ -26,12 +27,7 @@ int main() {
         });
     }
     const pid_t child = fork();
-    if (child == 0) {
-        alarm(10);
-        Map<int, int> map;
-        for (int i = 0; i < 20000; ++i) map.put(i, i);
-        _exit(map.get(19999) == 19999 ? 0 : 1);
-    }
+    if (child == 0) orvane::makeAMapAndExit(10);
     int status = 0;
     const bool waited = child > 0 && waitpid(child, &status, 0) == child;
     stop.store(true);

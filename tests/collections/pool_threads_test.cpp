@@ -26,6 +26,8 @@
 
 #include <atomic>
 #include <csignal>
+
+#include "forked_child.h"
 #endif
 
 namespace orvane {
@@ -246,12 +248,7 @@ TEST(PoolForkTest, ChildrenOfAThreadedProgramUseTheContainersAtOnce) {
     for (int n = 0; n < 60; ++n) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            alarm(20);
-            Map<int, int> map;
-            for (int i = 0; i < 20000; ++i) map.put(i, i);
-            _exit(map.get(19999) == 19999 ? 0 : 1);
-        }
+        if (child == 0) makeAMapAndExit(20);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) ++hung;
